@@ -1,0 +1,28 @@
+# The two set-up commands of the README. Each installs what is missing
+# (as root, through apt-get), builds, then starts the editor or runs every test.
+BUILD ?= build
+PACKAGES = cmake make g++ qt6-base-dev libqscintilla2-qt6-dev \
+           xvfb xdotool x11-utils xauth
+
+.PHONY: run test build deps
+
+run: build
+	./$(BUILD)/editor/fernmoss
+
+test: deps
+	cmake -S . -B $(BUILD) -DFERNMOSS_BUILD_TESTS=ON
+	cmake --build $(BUILD) -j2
+	cd $(BUILD) && ctest --output-on-failure
+
+build: deps
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j2
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// A platform call that failed: the code tells callers what happened, the
+// description is the system's own wording, shown to the user as it stands.
+struct PlatformError
+{
+    int code = 0;
+    QString description;
+};
+
+// The code a standard dialog fails with when the user cancels it.
+constexpr int kDialogCancelled = 32755;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+// The document's text area. Positions and lengths count UTF-16 units of the
+// text, a CR LF pair counting two. The Sel* formatting reads throw a
+// PlatformError when the selection has no single value for them.
+class TextArea
+{
+public:
+    virtual ~TextArea() = default;
+
+    virtual QString Text() const = 0;
+    // Replaces everything and empties the undo history; the text is kept
+    // exactly as given, line breaks included.
+    virtual void SetText(const QString &text) = 0;
+
+    virtual qsizetype SelStart() const = 0;
+    // Collapses the selection: set SelStart before SelLength.
+    virtual void SetSelStart(qsizetype start) = 0;
+    virtual qsizetype SelLength() const = 0;
+    virtual void SetSelLength(qsizetype length) = 0;
+    virtual QString SelText() const = 0;
+    // Replaces the selection and leaves the caret after the new text; its
+    // line breaks become the document's line break.
+    virtual void SetSelText(const QString &text) = 0;
+
+    virtual QColor SelColor() const = 0;
+    virtual void SetSelColor(const QColor &color) = 0;
+    virtual QString SelFontName() const = 0;
+    virtual qreal SelFontSize() const = 0;
+    virtual bool SelBold() const = 0;
+    virtual bool SelItalic() const = 0;
+
+    // The font of the whole area.
+    virtual QFont Font() const = 0;
+    virtual void SetFont(const QFont &font) = 0;
+    virtual QColor BackColor() const = 0;
+    virtual void SetBackColor(const QColor &color) = 0;
+
+    virtual void SetFocus() = 0;
+    // The area's own single-level undo: a second undo restores what the
+    // first one removed.
+    virtual void Undo() = 0;
+
+    // The line break of the document: CR LF, or LF or CR alone for a text
+    // that held only that break when it was assigned.
+    virtual QString LineBreak() const = 0;
+
+    // Called once for every operation that changes the content.
+    virtual void SetChangeHandler(std::function<void()> handler) = 0;
+};
