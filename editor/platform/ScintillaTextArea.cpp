@@ -1,0 +1,444 @@
+#include "ScintillaTextArea.h"
+
+#include "TextAreaAccessible.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QAccessible>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QStringDecoder>
+
+#include <cstring>
+
+namespace {
+
+// Bytes of the UTF-8 sequence a lead byte starts, and the UTF-16 units of
+// the character it encodes.
+int sequenceLength(unsigned char lead)
+{
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+int unitsOf(unsigned char lead)
+{
+    return lead >= 0xF0 ? 2 : 1;
+}
+
+// Decodes a piece of the buffer. A byte-order mark at its start is text
+// like any other and is kept.
+QString decodeUtf8(const char *bytes, qsizetype length)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, length));
+}
+
+qsizetype countUnits(const char *bytes, qsizetype length)
+{
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if ((byte & 0xC0) != 0x80)
+            units += unitsOf(byte);
+    }
+    return units;
+}
+
+} // namespace
+
+// Collects the notifications of one operation (an event, or one call of the
+// text area's interface) and raises Change once at its end.
+class ScintillaTextArea::Operation
+{
+public:
+    explicit Operation(ScintillaTextArea &area) : m_area(area) { ++m_area.m_operationDepth; }
+    ~Operation()
+    {
+        if (--m_area.m_operationDepth == 0)
+            m_area.flushChange();
+    }
+    Operation(const Operation &) = delete;
+    Operation &operator=(const Operation &) = delete;
+
+private:
+    ScintillaTextArea &m_area;
+};
+
+ScintillaTextArea::ScintillaTextArea(QWidget *parent)
+    : QsciScintilla(parent)
+    , m_font(QStringLiteral("Times New Roman"))
+    , m_textColor(palette().color(QPalette::Text))
+    , m_backColor(palette().color(QPalette::Base))
+{
+    TextAreaAccessible::install();
+
+    // Always UTF-8: in a single-byte code page the widget turns typed
+    // characters it cannot hold into '?'.
+    setUtf8(true);
+    call(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+
+    // Only the notifications sent before an insert or a delete reach us. The
+    // widget's own accessibility bridge listens to the ones sent after them
+    // and counts characters from the start of the document for each; our
+    // accessible interface answers from the line index instead.
+    call(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *text, int length, int, int, int, int, int, int) {
+                onModified(position, type, text, length);
+            });
+
+    // A plain editor's look: no margins, no wrapping, tabs of eight, and a
+    // scroll width that follows the longest line shown so far.
+    for (int margin = 0; margin < 5; ++margin)
+        setMarginWidth(margin, 0);
+    setWrapMode(WrapNone);
+    setTabWidth(8);
+    setCaretLineVisible(false);
+    call(SCI_SETSCROLLWIDTH, 1);
+    call(SCI_SETSCROLLWIDTHTRACKING, 1);
+    setSelectionBackgroundColor(palette().color(QPalette::Highlight));
+    setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
+    call(SCI_SETEOLMODE, SC_EOL_CRLF);
+
+    // Delete and the clipboard keys belong to the window's commands; left
+    // unbound here, the widget no longer claims them and the window's
+    // shortcuts win. Ctrl+Z stays bound so the widget keeps claiming it, and
+    // reaches Undo() below; the other undo and redo keys would step around
+    // the single-level toggle, so they go.
+    QsciCommandSet *commands = standardCommands();
+    for (auto command : {QsciCommand::Delete, QsciCommand::SelectionCut, QsciCommand::SelectionCopy,
+                         QsciCommand::Paste, QsciCommand::SelectAll})
+        commands->find(command)->setKey(0);
+    commands->find(QsciCommand::Undo)->setAlternateKey(0);
+    commands->find(QsciCommand::Redo)->setKey(0);
+    commands->find(QsciCommand::Redo)->setAlternateKey(0);
+
+    // The widget's own menu would undo and paste around the window's
+    // commands; the window adds its actions to the area instead.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    m_font.setPointSizeF(9.75);
+    applyStyle();
+}
+
+ScintillaTextArea::~ScintillaTextArea()
+{
+    qDeleteAll(m_pendingAccessibleEvents);
+}
+
+QString ScintillaTextArea::Text() const
+{
+    return textBetween(0, call(SCI_GETLENGTH));
+}
+
+void ScintillaTextArea::SetText(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const qsizetype length = call(SCI_GETLENGTH);
+    if (length == bytes.size()) {
+        const auto *current = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
+        if (std::memcmp(current, bytes.constData(), size_t(length)) == 0)
+            return;
+    }
+
+    Operation operation(*this);
+    call(SCI_SETUNDOCOLLECTION, 0);
+    call(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, bytes.size(), bytes.constData());
+    call(SCI_EMPTYUNDOBUFFER);
+    call(SCI_SETUNDOCOLLECTION, 1);
+    m_lastStepWasUndo = false;
+    useLineBreakOf(bytes);
+}
+
+qsizetype ScintillaTextArea::SelStart() const
+{
+    return unitsFromPosition(call(SCI_GETSELECTIONSTART));
+}
+
+void ScintillaTextArea::SetSelStart(qsizetype start)
+{
+    const qsizetype position = positionFromUnits(start);
+    call(SCI_SETSEL, position, position);
+}
+
+qsizetype ScintillaTextArea::SelLength() const
+{
+    return unitsFromPosition(call(SCI_GETSELECTIONEND))
+        - unitsFromPosition(call(SCI_GETSELECTIONSTART));
+}
+
+void ScintillaTextArea::SetSelLength(qsizetype length)
+{
+    const qsizetype anchor = call(SCI_GETSELECTIONSTART);
+    const qsizetype caret = positionFromUnits(unitsFromPosition(anchor) + qMax<qsizetype>(length, 0));
+    call(SCI_SETSEL, anchor, caret);
+}
+
+QString ScintillaTextArea::SelText() const
+{
+    return textBetween(call(SCI_GETSELECTIONSTART), call(SCI_GETSELECTIONEND));
+}
+
+void ScintillaTextArea::SetSelText(const QString &text)
+{
+    replaceRange(call(SCI_GETSELECTIONSTART), call(SCI_GETSELECTIONEND),
+                 withDocumentBreaks(text));
+}
+
+QColor ScintillaTextArea::SelColor() const
+{
+    return m_textColor;
+}
+
+void ScintillaTextArea::SetSelColor(const QColor &color)
+{
+    m_textColor = color;
+    applyStyle();
+}
+
+QString ScintillaTextArea::SelFontName() const
+{
+    return m_font.family();
+}
+
+qreal ScintillaTextArea::SelFontSize() const
+{
+    return m_font.pointSizeF();
+}
+
+bool ScintillaTextArea::SelBold() const
+{
+    return m_font.bold();
+}
+
+bool ScintillaTextArea::SelItalic() const
+{
+    return m_font.italic();
+}
+
+QFont ScintillaTextArea::Font() const
+{
+    return m_font;
+}
+
+void ScintillaTextArea::SetFont(const QFont &font)
+{
+    m_font = font;
+    applyStyle();
+}
+
+QColor ScintillaTextArea::BackColor() const
+{
+    return m_backColor;
+}
+
+void ScintillaTextArea::SetBackColor(const QColor &color)
+{
+    m_backColor = color;
+    applyStyle();
+}
+
+void ScintillaTextArea::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ScintillaTextArea::Undo()
+{
+    Operation operation(*this);
+    if (m_lastStepWasUndo && call(SCI_CANREDO)) {
+        call(SCI_REDO);
+        m_lastStepWasUndo = false;
+    } else {
+        call(SCI_UNDO);
+        m_lastStepWasUndo = true;
+    }
+}
+
+QString ScintillaTextArea::LineBreak() const
+{
+    switch (call(SCI_GETEOLMODE)) {
+    case SC_EOL_LF:
+        return QStringLiteral("\n");
+    case SC_EOL_CR:
+        return QStringLiteral("\r");
+    default:
+        return QStringLiteral("\r\n");
+    }
+}
+
+void ScintillaTextArea::SetChangeHandler(std::function<void()> handler)
+{
+    m_changeHandler = std::move(handler);
+}
+
+qsizetype ScintillaTextArea::unitsFromPosition(qsizetype position) const
+{
+    const qsizetype line = call(SCI_LINEFROMPOSITION, position);
+    const qsizetype lineStart = call(SCI_POSITIONFROMLINE, line);
+    const qsizetype lineUnits = call(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16);
+    const auto *bytes = reinterpret_cast<const char *>(
+        call(SCI_GETRANGEPOINTER, lineStart, position - lineStart));
+    return lineUnits + countUnits(bytes, position - lineStart);
+}
+
+qsizetype ScintillaTextArea::positionFromUnits(qsizetype units) const
+{
+    units = qBound<qsizetype>(0, units, lengthInUnits());
+    const qsizetype line = call(SCI_LINEFROMINDEXPOSITION, units, SC_LINECHARACTERINDEX_UTF16);
+    const qsizetype lineStart = call(SCI_POSITIONFROMLINE, line);
+    const qsizetype lineEnd = call(SCI_POSITIONFROMLINE, line + 1);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(
+        call(SCI_GETRANGEPOINTER, lineStart, lineEnd - lineStart));
+
+    qsizetype remaining = units - call(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16);
+    qsizetype offset = 0;
+    // A position inside a surrogate pair stays in front of the pair.
+    while (remaining > 0 && offset < lineEnd - lineStart && unitsOf(bytes[offset]) <= remaining) {
+        remaining -= unitsOf(bytes[offset]);
+        offset += sequenceLength(bytes[offset]);
+    }
+    return lineStart + offset;
+}
+
+qsizetype ScintillaTextArea::lengthInUnits() const
+{
+    return unitsFromPosition(call(SCI_GETLENGTH));
+}
+
+QString ScintillaTextArea::textBetween(qsizetype from, qsizetype to) const
+{
+    if (to <= from)
+        return QString();
+    const auto *bytes = reinterpret_cast<const char *>(call(SCI_GETRANGEPOINTER, from, to - from));
+    return decodeUtf8(bytes, to - from);
+}
+
+bool ScintillaTextArea::event(QEvent *event)
+{
+    Operation operation(*this);
+    if (event->type() != QEvent::InputMethod)
+        return QsciScintilla::event(event);
+
+    // While an input method composes, its preedit text sits in the buffer;
+    // only the text it commits changes the document.
+    m_composing = static_cast<QInputMethodEvent *>(event)->commitString().isEmpty();
+    const bool handled = QsciScintilla::event(event);
+    m_composing = false;
+    return handled;
+}
+
+bool ScintillaTextArea::viewportEvent(QEvent *event)
+{
+    Operation operation(*this);
+    return QsciScintilla::viewportEvent(event);
+}
+
+void ScintillaTextArea::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier) {
+        Undo();
+        event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+void ScintillaTextArea::onModified(int position, int modificationType, const char *text, int length)
+{
+    if (m_composing || length == 0)
+        return;
+    if (!(modificationType & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)))
+        m_lastStepWasUndo = false;
+
+    if (QAccessible::isActive()) {
+        const qsizetype offset = unitsFromPosition(position);
+        if (modificationType & SC_MOD_BEFOREINSERT)
+            m_pendingAccessibleEvents.append(
+                new QAccessibleTextInsertEvent(this, int(offset), decodeUtf8(text, length)));
+        else
+            m_pendingAccessibleEvents.append(
+                new QAccessibleTextRemoveEvent(this, int(offset), textBetween(position, position + length)));
+    }
+
+    m_changePending = true;
+    // A change outside any event or call of ours (none is known) is still
+    // reported, once the widget has finished it.
+    if (m_operationDepth == 0 && !m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, &ScintillaTextArea::flushChange, Qt::QueuedConnection);
+    }
+}
+
+void ScintillaTextArea::flushChange()
+{
+    m_flushQueued = false;
+    const QList<QAccessibleEvent *> events = std::exchange(m_pendingAccessibleEvents, {});
+    for (QAccessibleEvent *event : events) {
+        QAccessible::updateAccessibility(event);
+        delete event;
+    }
+    if (std::exchange(m_changePending, false) && m_changeHandler)
+        m_changeHandler();
+}
+
+void ScintillaTextArea::applyStyle()
+{
+    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, m_font.family().toUtf8().constData());
+    call(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, qRound(m_font.pointSizeF() * SC_FONT_SIZE_MULTIPLIER));
+    call(SCI_STYLESETBOLD, STYLE_DEFAULT, m_font.bold());
+    call(SCI_STYLESETITALIC, STYLE_DEFAULT, m_font.italic());
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, m_textColor);
+    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, m_backColor);
+    call(SCI_STYLECLEARALL);
+}
+
+void ScintillaTextArea::useLineBreakOf(const QByteArray &bytes)
+{
+    bool crlf = false, lf = false, cr = false;
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == '\r') {
+            if (i + 1 < size && data[i + 1] == '\n') {
+                crlf = true;
+                ++i;
+            } else {
+                cr = true;
+            }
+        } else if (data[i] == '\n') {
+            lf = true;
+        }
+    }
+    // Only a text with one kind of lone break keeps it; new, CR LF and mixed
+    // texts take CR LF.
+    const int mode = (lf && !cr && !crlf) ? SC_EOL_LF : (cr && !lf && !crlf) ? SC_EOL_CR : SC_EOL_CRLF;
+    call(SCI_SETEOLMODE, mode);
+}
+
+QByteArray ScintillaTextArea::withDocumentBreaks(const QString &text) const
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text.toUtf8();
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString lineBreak = LineBreak();
+    if (lineBreak != QStringLiteral("\n"))
+        normalized.replace(QStringLiteral("\n"), lineBreak);
+    return normalized.toUtf8();
+}
+
+void ScintillaTextArea::replaceRange(qsizetype from, qsizetype to, const QByteArray &bytes)
+{
+    Operation operation(*this);
+    const auto *current = reinterpret_cast<const char *>(call(SCI_GETRANGEPOINTER, from, to - from));
+    if (to - from != bytes.size() || std::memcmp(current, bytes.constData(), size_t(bytes.size())) != 0) {
+        call(SCI_BEGINUNDOACTION);
+        call(SCI_SETTARGETRANGE, from, to);
+        SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());
+        call(SCI_ENDUNDOACTION);
+    }
+    call(SCI_GOTOPOS, from + bytes.size());
+}

@@ -1,0 +1,363 @@
+#include "platform/ScintillaTextArea.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+// The text area against the real widget.
+class TextAreaTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void textKeepsEveryByteAndBreak_data();
+    void textKeepsEveryByteAndBreak();
+    void selectionCountsUtf16UnitsAndCrLfAsTwo_data();
+    void selectionCountsUtf16UnitsAndCrLfAsTwo();
+    void selectionMayStartBetweenCrAndLf();
+    void selTextReplacesSelectionAndLeavesCaretAfter();
+    void selTextTakesTheDocumentLineBreak_data();
+    void selTextTakesTheDocumentLineBreak();
+    void enterInsertsTheDocumentLineBreak_data();
+    void enterInsertsTheDocumentLineBreak();
+
+    void changeRaisedOncePerContentChange();
+    void changeNotRaisedWithoutContentChange();
+    void composingIsNoChangeCommittingIs();
+
+    void undoTogglesAndTextEmptiesHistory();
+    void windowShortcutsWinOverTheWidget();
+    void ctrlZReachesTheUndo();
+
+    void formattingStartsAsDesignedAndIsKept();
+    void accessibleTextAnswersByUnits();
+
+private:
+    int changes = 0;
+    ScintillaTextArea *area = nullptr;
+};
+
+void TextAreaTest::init()
+{
+    changes = 0;
+    area = new ScintillaTextArea;
+    area->SetChangeHandler([this] { ++changes; });
+    area->resize(400, 300);
+    area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(area));
+}
+
+void TextAreaTest::cleanup()
+{
+    delete area;
+    area = nullptr;
+}
+
+void TextAreaTest::textKeepsEveryByteAndBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF") << QStringLiteral("one\r\ntwo\r\n");
+    QTest::newRow("lone LF and lone CR") << QStringLiteral("a\nb\rc\r\nd");
+    QTest::newRow("NUL inside") << QString::fromUtf8("a\0b\0", 4);
+    QTest::newRow("leading byte-order mark") << QStringLiteral("\uFEFFtext");
+    QTest::newRow("Latin-1 and beyond") << QStringLiteral("caf\u00e9 \u00a0 \u20ac \U0001F600");
+    QTest::newRow("empty") << QString();
+}
+
+void TextAreaTest::textKeepsEveryByteAndBreak()
+{
+    QFETCH(QString, text);
+    area->SetText(text);
+    QCOMPARE(area->Text(), text);
+    QCOMPARE(area->SelStart(), 0);
+    area->SetSelStart(text.size());
+    QCOMPARE(area->SelStart(), text.size());
+}
+
+void TextAreaTest::selectionCountsUtf16UnitsAndCrLfAsTwo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("expectedStart");
+    QTest::addColumn<QString>("expectedSelText");
+
+    const QString lines = QStringLiteral("ab\r\ncd\r\nef");
+    QTest::newRow("across CR LF") << lines << 1 << 4 << 1 << QStringLiteral("b\r\nc");
+    QTest::newRow("third line") << lines << 8 << 2 << 8 << QStringLiteral("ef");
+    QTest::newRow("past the end clamps") << lines << 50 << 3 << 10 << QString();
+    QTest::newRow("negative start clamps") << lines << -4 << 1 << 0 << QStringLiteral("a");
+    const QString wide = QStringLiteral("\u00e9\U0001F600x\r\n\u20ac");
+    QTest::newRow("after a surrogate pair") << wide << 3 << 1 << 3 << QStringLiteral("x");
+    QTest::newRow("inside a surrogate pair steps back") << wide << 2 << 2 << 1 << QStringLiteral("\U0001F600");
+    QTest::newRow("after CR LF and non-ASCII") << wide << 6 << 1 << 6 << QStringLiteral("\u20ac");
+}
+
+void TextAreaTest::selectionCountsUtf16UnitsAndCrLfAsTwo()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(int, expectedStart);
+    QFETCH(QString, expectedSelText);
+
+    area->SetText(text);
+    area->SetSelStart(start);
+    QCOMPARE(area->SelLength(), 0);
+    area->SetSelLength(length);
+    QCOMPARE(area->SelStart(), expectedStart);
+    QCOMPARE(area->SelText(), expectedSelText);
+    QCOMPARE(area->SelLength(), expectedSelText.size());
+}
+
+void TextAreaTest::selectionMayStartBetweenCrAndLf()
+{
+    area->SetText(QStringLiteral("ab\r\ncd"));
+    area->SetSelStart(3);
+    QCOMPARE(area->SelStart(), 3);
+    area->SetSelLength(1);
+    QCOMPARE(area->SelText(), QStringLiteral("\n"));
+    area->SetSelText(QString());
+    QCOMPARE(area->Text(), QStringLiteral("ab\rcd"));
+    QCOMPARE(area->SelStart(), 3);
+}
+
+void TextAreaTest::selTextReplacesSelectionAndLeavesCaretAfter()
+{
+    area->SetText(QStringLiteral("hello world"));
+    area->SetSelStart(6);
+    area->SetSelLength(5);
+    area->SetSelText(QStringLiteral("th\u00e9re"));
+    QCOMPARE(area->Text(), QStringLiteral("hello th\u00e9re"));
+    QCOMPARE(area->SelStart(), 11);
+    QCOMPARE(area->SelLength(), 0);
+
+    area->SetSelStart(0);
+    area->SetSelText(QStringLiteral(">"));
+    QCOMPARE(area->Text(), QStringLiteral(">hello th\u00e9re"));
+    QCOMPARE(area->SelStart(), 1);
+}
+
+void TextAreaTest::selTextTakesTheDocumentLineBreak_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("CR LF document") << QStringLiteral("x\r\ny") << QStringLiteral("1\r\n2\r\n3\r\n4x\r\ny");
+    QTest::newRow("LF document") << QStringLiteral("x\ny") << QStringLiteral("1\n2\n3\n4x\ny");
+    QTest::newRow("CR document") << QStringLiteral("x\ry") << QStringLiteral("1\r2\r3\r4x\ry");
+    QTest::newRow("mixed document") << QStringLiteral("x\ny\r\n") << QStringLiteral("1\r\n2\r\n3\r\n4x\ny\r\n");
+    QTest::newRow("new document") << QString() << QStringLiteral("1\r\n2\r\n3\r\n4");
+}
+
+void TextAreaTest::selTextTakesTheDocumentLineBreak()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, expected);
+    area->SetText(document);
+    area->SetSelText(QStringLiteral("1\r\n2\n3\r4"));
+    QCOMPARE(area->Text(), expected);
+}
+
+void TextAreaTest::enterInsertsTheDocumentLineBreak_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("new document") << QString() << QStringLiteral("\r\n");
+    QTest::newRow("LF document") << QStringLiteral("a\n") << QStringLiteral("\na\n");
+    QTest::newRow("CR LF document") << QStringLiteral("a\r\n") << QStringLiteral("\r\na\r\n");
+}
+
+void TextAreaTest::enterInsertsTheDocumentLineBreak()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, expected);
+    area->SetText(document);
+    QTest::keyClick(area, Qt::Key_Return);
+    QCOMPARE(area->Text(), expected);
+}
+
+void TextAreaTest::changeRaisedOncePerContentChange()
+{
+    area->SetText(QStringLiteral("abc"));
+    QCOMPARE(changes, 1);
+
+    QTest::keyClicks(area, QStringLiteral("xy"));
+    QCOMPARE(changes, 3);
+
+    // Typing over a selection removes and inserts: one change.
+    area->SetSelStart(0);
+    area->SetSelLength(2);
+    QTest::keyClick(area, Qt::Key_Q);
+    QCOMPARE(changes, 4);
+
+    area->SetSelStart(0);
+    area->SetSelLength(1);
+    area->SetSelText(QStringLiteral("replacement"));
+    QCOMPARE(changes, 5);
+
+    QTest::keyClick(area, Qt::Key_Backspace);
+    QCOMPARE(changes, 6);
+    area->Undo();
+    QCOMPARE(changes, 7);
+}
+
+void TextAreaTest::changeNotRaisedWithoutContentChange()
+{
+    area->SetText(QStringLiteral("same"));
+    changes = 0;
+
+    area->SetText(QStringLiteral("same"));
+    area->SetSelStart(1);
+    area->SetSelLength(2);
+    area->SetSelText(QStringLiteral("am"));
+    QCOMPARE(area->SelStart(), 3);
+    area->SetSelText(QString());
+    QCOMPARE(area->Text(), QStringLiteral("same"));
+
+    QFont font(QStringLiteral("Courier"));
+    font.setPointSizeF(12);
+    area->SetFont(font);
+    area->SetSelColor(Qt::red);
+    area->SetBackColor(Qt::yellow);
+    area->SetSelStart(0);
+    area->SetSelLength(2);
+    QTest::keyClick(area, Qt::Key_End);
+    QTest::qWait(1);
+    QCOMPARE(changes, 0);
+}
+
+void TextAreaTest::composingIsNoChangeCommittingIs()
+{
+    area->SetText(QStringLiteral("ab"));
+    area->SetSelStart(2);
+    changes = 0;
+
+    QInputMethodEvent composing(QStringLiteral("k"), {});
+    QApplication::sendEvent(area, &composing);
+    QInputMethodEvent composingMore(QStringLiteral("ka"), {});
+    QApplication::sendEvent(area, &composingMore);
+    QCOMPARE(changes, 0);
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u304b"));
+    QApplication::sendEvent(area, &commit);
+    QCOMPARE(changes, 1);
+    QCOMPARE(area->Text(), QStringLiteral("ab\u304b"));
+}
+
+void TextAreaTest::undoTogglesAndTextEmptiesHistory()
+{
+    area->SetText(QStringLiteral("start"));
+    area->SetSelStart(5);
+    QTest::keyClicks(area, QStringLiteral(" more"));
+    QCOMPARE(area->Text(), QStringLiteral("start more"));
+
+    area->Undo();
+    QCOMPARE(area->Text(), QStringLiteral("start"));
+    area->Undo();
+    QCOMPARE(area->Text(), QStringLiteral("start more"));
+    area->Undo();
+    QCOMPARE(area->Text(), QStringLiteral("start"));
+
+    area->SetText(QStringLiteral("fresh"));
+    area->Undo();
+    QCOMPARE(area->Text(), QStringLiteral("fresh"));
+}
+
+void TextAreaTest::windowShortcutsWinOverTheWidget()
+{
+    QMainWindow window;
+    auto *text = new ScintillaTextArea;
+    window.setCentralWidget(text);
+    QHash<QString, int> triggered;
+    const QList<QKeySequence> keys = {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_X),
+                                      QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_V),
+                                      QKeySequence(Qt::CTRL | Qt::Key_A)};
+    for (const QKeySequence &key : keys) {
+        auto *action = new QAction(&window);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [&triggered, key] { ++triggered[key.toString()]; });
+        window.addAction(action);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    text->SetText(QStringLiteral("abcdef"));
+    text->SetSelStart(1);
+    text->SetFocus();
+
+    for (const QKeySequence &key : keys)
+        QTest::keySequence(text, key);
+
+    for (const QKeySequence &key : keys)
+        QCOMPARE(triggered.value(key.toString()), 1);
+    QCOMPARE(text->Text(), QStringLiteral("abcdef"));
+    QCOMPARE(text->SelStart(), 1);
+    QCOMPARE(text->SelLength(), 0);
+}
+
+void TextAreaTest::ctrlZReachesTheUndo()
+{
+    QMainWindow window;
+    auto *text = new ScintillaTextArea;
+    window.setCentralWidget(text);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    text->SetFocus();
+    QTest::keyClicks(text, QStringLiteral("typed"));
+
+    QTest::keySequence(text, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(text->Text(), QString());
+    QTest::keySequence(text, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(text->Text(), QStringLiteral("typed"));
+}
+
+void TextAreaTest::formattingStartsAsDesignedAndIsKept()
+{
+    QCOMPARE(area->Font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(area->Font().pointSizeF(), 9.75);
+    QVERIFY(!area->SelBold());
+    QVERIFY(!area->SelItalic());
+    QCOMPARE(area->BackColor(), area->palette().color(QPalette::Base));
+
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(14.25);
+    font.setBold(true);
+    area->SetFont(font);
+    area->SetSelColor(QColor(10, 20, 30));
+    QCOMPARE(area->SelFontName(), QStringLiteral("Courier New"));
+    QCOMPARE(area->SelFontSize(), 14.25);
+    QVERIFY(area->SelBold());
+    QCOMPARE(area->SelColor(), QColor(10, 20, 30));
+    QCOMPARE(area->call(QsciScintillaBase::SCI_STYLEGETBOLD, 0), 1);
+    QCOMPARE(area->call(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, 0), 1425);
+}
+
+void TextAreaTest::accessibleTextAnswersByUnits()
+{
+    area->SetText(QStringLiteral("first line\r\n\u00e9 second word\r\nlast"));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(area);
+    QVERIFY(accessible);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 31);
+    QCOMPARE(text->text(12, 13), QStringLiteral("\u00e9"));
+
+    int start = -1, end = -1;
+    QCOMPARE(text->textAtOffset(15, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("\u00e9 second word\r\n"));
+    QCOMPARE(start, 12);
+    QCOMPARE(text->textAtOffset(16, QAccessible::WordBoundary, &start, &end), QStringLiteral("second"));
+    QCOMPARE(start, 14);
+
+    text->setSelection(0, 2, 5);
+    QCOMPARE(area->SelText(), QStringLiteral("rst"));
+    QCOMPARE(text->cursorPosition(), 5);
+}
+
+QTEST_MAIN(TextAreaTest)
+#include "tst_textarea.moc"
