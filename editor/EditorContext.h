@@ -1,0 +1,24 @@
+#pragma once
+
+#include "document/DocumentState.h"
+#include "platform/CommonDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/MousePointer.h"
+#include "platform/TextArea.h"
+#include "platform/TextFiles.h"
+#include "platform/WindowCaption.h"
+
+// What the editor's procedures work on: the platform services of the main
+// window and the editor's state. The main window owns one; each test builds
+// its own over fakes.
+struct EditorContext
+{
+    TextArea &txtNote;
+    WindowCaption &caption;
+    MessageBox &messageBox;
+    MousePointer &mousePointer;
+    TextFiles &files;
+    CommonDialog &CMDialog1;
+
+    DocumentState document;
+};

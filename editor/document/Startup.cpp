@@ -1,0 +1,14 @@
+#include "Startup.h"
+
+#include "EditorContext.h"
+#include "TextFile.h"
+
+void StartDocument(EditorContext &context, const QString &argumentText)
+{
+    // The current directory stays the one the editor was started in, so a
+    // relative name is saved back where it was read.
+    if (!argumentText.isEmpty())
+        ReadTextFile(context, argumentText);
+    context.document.DocumentModified = false;
+    context.txtNote.SetFocus();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+struct EditorContext;
+
+// The document's part of starting the editor, once the main window shows:
+// the file named by the whole argument text, if any, is read, the document
+// is not modified, and the text area has the focus.
+void StartDocument(EditorContext &context, const QString &argumentText);

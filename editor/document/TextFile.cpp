@@ -1,0 +1,62 @@
+#include "TextFile.h"
+
+#include "DocumentTitle.h"
+#include "EditorContext.h"
+#include "TextEncoding.h"
+#include "platform/StepGuard.h"
+
+void ReadTextFile(EditorContext &context, const QString &path)
+{
+    QByteArray bytes;
+    StepGuard guard;
+    {
+        Hourglass hourglass(context.mousePointer);
+        guard.run([&] { bytes = context.files.ReadAll(path); });
+    }
+    if (guard.lastError() == TextFiles::OpenFailed) {
+        context.messageBox.Show(QStringLiteral("Can't open file: ") + path, MessageBox::OkOnly);
+        return;
+    }
+    // A file that opened but could not be read whole leaves the window with
+    // its title and text.
+    if (guard.failed()) {
+        context.messageBox.Show(QStringLiteral("Can't read file: ") + path + QStringLiteral("\n\n")
+                                    + guard.lastDescription(),
+                                MessageBox::OkWarning);
+        return;
+    }
+
+    Hourglass hourglass(context.mousePointer);
+    context.caption.SetCaption(TitlePrefix + path);
+    DecodedText decoded = DecodeFileBytes(bytes);
+    bytes.clear();
+    context.document.encoding = decoded.encoding;
+    context.txtNote.SetText(decoded.text);
+    // Assigning the text marks the document modified; it is what the file
+    // holds, so it is not.
+    context.document.DocumentModified = false;
+}
+
+void WriteTextFile(EditorContext &context, const QString &path)
+{
+    StepGuard guard;
+    {
+        Hourglass hourglass(context.mousePointer);
+        guard.run([&] {
+            const std::optional<QByteArray> bytes = EncodeFileText(
+                context.txtNote.Text() + context.txtNote.LineBreak(), context.document.encoding);
+            if (!bytes) {
+                throw PlatformError{TextFiles::WriteFailed,
+                                    QStringLiteral("The text holds characters that cannot be saved in the "
+                                                   "character set of this file. Nothing was written.")};
+            }
+            context.files.WriteAll(path, *bytes);
+        });
+    }
+    if (guard.failed()) {
+        context.messageBox.Show(guard.lastDescription(), MessageBox::OkWarning, kApplicationTitle);
+        return;
+    }
+    context.caption.SetCaption(TitlePrefix + path);
+    context.document.DocumentModified = false;
+}

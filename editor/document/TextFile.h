@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+struct EditorContext;
+
+// Replaces the document with the file at path and titles the window with
+// the path; or tells the user the file cannot be opened or read, and leaves
+// the document as it was.
+void ReadTextFile(EditorContext &context, const QString &path);
+
+// Writes the text and one line break to the file at path and titles the
+// window with the path; or tells the user why the write failed, leaving the
+// file as it was and the document modified.
+void WriteTextFile(EditorContext &context, const QString &path);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "TextFiles.h"
+
+// Files through QFile, and writes through QSaveFile: the new content goes to
+// a temporary file that replaces the old one only when all of it was
+// written, so a failed write leaves the file as it was.
+class QtTextFiles : public TextFiles
+{
+public:
+    QByteArray ReadAll(const QString &path) override;
+    void WriteAll(const QString &path, const QByteArray &bytes) override;
+};

@@ -1,0 +1,351 @@
+#include "EditorContext.h"
+#include "document/DocumentTitle.h"
+#include "document/Startup.h"
+#include "document/TextFile.h"
+#include "fakes/FakeCommonDialog.h"
+#include "fakes/FakeMessageBox.h"
+#include "fakes/FakeMousePointer.h"
+#include "fakes/FakeTextArea.h"
+#include "fakes/FakeTextFiles.h"
+#include "fakes/FakeWindowCaption.h"
+#include "platform/QtTextFiles.h"
+#include "platform/ScintillaTextArea.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// An editor over fakes, with the text area and the files given.
+struct Editor
+{
+    Editor(TextArea &textArea, TextFiles &files) : context{textArea, caption, messageBox, pointer, files, dialog, {}}
+    {
+        textArea.SetChangeHandler([this] { context.document.DocumentModified = true; });
+    }
+
+    FakeWindowCaption caption;
+    FakeMessageBox messageBox;
+    FakeMousePointer pointer;
+    FakeCommonDialog dialog;
+    EditorContext context;
+};
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Lowers this process's file size limit for its lifetime, so a write past it
+// fails as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+} // namespace
+
+// Startup, the document state and the text files.
+class DocumentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void fileRoundTripAddsOnlyTheLineBreak_data();
+    void fileRoundTripAddsOnlyTheLineBreak();
+    void readTitlesAndLeavesDocumentUnmodified();
+    void missingFileChangesNothing();
+    void readFailureAfterOpenKeepsTitleAndText();
+    void failedWriteKeepsFileAndModifiedDocument_data();
+    void failedWriteKeepsFileAndModifiedDocument();
+    void textTheFileCannotHoldIsAFailedWrite();
+    void writeKeepsSymlinkAndPermissions();
+
+    void startupOpensTheWholeArgumentText_data();
+    void startupOpensTheWholeArgumentText();
+    void startupWithRelativeNameSavesWhereItRead();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    QString path(const QString &name) const { return folder->filePath(name); }
+    QString folderPath() const { return folder->path(); }
+};
+
+void DocumentTest::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+}
+
+void DocumentTest::fileRoundTripAddsOnlyTheLineBreak_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("appended");
+    QTest::newRow("ASCII") << QByteArray("plain words") << QByteArray("\r\n");
+    QTest::newRow("CR LF lines") << QByteArray("one\r\ntwo\r\n") << QByteArray("\r\n");
+    QTest::newRow("LF lines keep LF") << QByteArray("one\ntwo\n") << QByteArray("\n");
+    QTest::newRow("lone CR lines keep CR") << QByteArray("one\rtwo") << QByteArray("\r");
+    QTest::newRow("mixed breaks") << QByteArray("a\nb\r\nc\rd") << QByteArray("\r\n");
+    QTest::newRow("Latin-1 bytes") << QByteArray("caf\xe9 \xa0 na\xefve") << QByteArray("\r\n");
+    QTest::newRow("invalid UTF-8 beside valid") << QByteArray("\xc3\xa9 and \xff") << QByteArray("\r\n");
+    QTest::newRow("sequence cut short at the end") << QByteArray("caf\xc3") << QByteArray("\r\n");
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\0", 4) << QByteArray("\r\n");
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfmarked") << QByteArray("\r\n");
+    QTest::newRow("UTF-8 text") << QByteArray("\xe2\x82\xac \xf0\x9f\x98\x80") << QByteArray("\r\n");
+    QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
+}
+
+void DocumentTest::fileRoundTripAddsOnlyTheLineBreak()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, appended);
+    ScintillaTextArea textArea;
+    QtTextFiles files;
+    Editor editor(textArea, files);
+    const QString file = path(QStringLiteral("round.txt"));
+    writeBytes(file, content);
+
+    ReadTextFile(editor.context, file);
+    QVERIFY(!editor.context.document.DocumentModified);
+    WriteTextFile(editor.context, file);
+
+    QCOMPARE(readBytes(file), content + appended);
+    QVERIFY(editor.messageBox.calls.isEmpty());
+}
+
+void DocumentTest::readTitlesAndLeavesDocumentUnmodified()
+{
+    FakeTextArea textArea;
+    FakeTextFiles files;
+    files.files.insert(QStringLiteral("/docs/a.txt"), "text");
+    Editor editor(textArea, files);
+    editor.context.document.DocumentModified = true;
+
+    ReadTextFile(editor.context, QStringLiteral("/docs/a.txt"));
+
+    QCOMPARE(textArea.changeCount, 1);
+    QVERIFY(!editor.context.document.DocumentModified);
+    QCOMPARE(editor.caption.caption, QStringLiteral("Fernmoss - /docs/a.txt"));
+    QCOMPARE(textArea.text, QStringLiteral("text"));
+    QCOMPARE(editor.pointer.hourglass, false);
+}
+
+void DocumentTest::missingFileChangesNothing()
+{
+    FakeTextArea textArea;
+    textArea.text = QStringLiteral("kept");
+    FakeTextFiles files;
+    Editor editor(textArea, files);
+    editor.caption.caption = QStringLiteral("Fernmoss - old.txt");
+    editor.context.document.DocumentModified = true;
+
+    ReadTextFile(editor.context, QStringLiteral("missing file.txt"));
+
+    QCOMPARE(editor.messageBox.calls.size(), 1);
+    QCOMPARE(editor.messageBox.calls[0].prompt, QStringLiteral("Can't open file: missing file.txt"));
+    QCOMPARE(editor.messageBox.calls[0].style, 0);
+    QCOMPARE(editor.messageBox.calls[0].title, QString());
+    QCOMPARE(editor.caption.caption, QStringLiteral("Fernmoss - old.txt"));
+    QCOMPARE(textArea.text, QStringLiteral("kept"));
+    QVERIFY(editor.context.document.DocumentModified);
+}
+
+void DocumentTest::readFailureAfterOpenKeepsTitleAndText()
+{
+    FakeTextArea textArea;
+    textArea.text = QStringLiteral("kept");
+    FakeTextFiles files;
+    files.failures.insert(QStringLiteral("bad.txt"), PlatformError{TextFiles::ReadFailed, QStringLiteral("I/O error")});
+    Editor editor(textArea, files);
+
+    ReadTextFile(editor.context, QStringLiteral("bad.txt"));
+
+    QCOMPARE(editor.messageBox.calls.size(), 1);
+    QVERIFY(editor.messageBox.calls[0].prompt.startsWith(QStringLiteral("Can't read file: bad.txt")));
+    QVERIFY(editor.messageBox.calls[0].prompt.contains(QStringLiteral("I/O error")));
+    QCOMPARE(editor.caption.caption, UntitledTitle);
+    QCOMPARE(textArea.text, QStringLiteral("kept"));
+}
+
+void DocumentTest::failedWriteKeepsFileAndModifiedDocument_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("full disk") << QStringLiteral("full");
+    QTest::newRow("directory as path") << QStringLiteral("directory");
+    QTest::newRow("missing folder") << QStringLiteral("missing folder");
+    QTest::newRow("read-only folder") << QStringLiteral("read-only");
+}
+
+void DocumentTest::failedWriteKeepsFileAndModifiedDocument()
+{
+    QFETCH(QString, kind);
+    ScintillaTextArea textArea;
+    QtTextFiles files;
+    Editor editor(textArea, files);
+    const QByteArray original("original content\r\n");
+    QString target = path(QStringLiteral("doc.txt"));
+    writeBytes(target, original);
+    ReadTextFile(editor.context, target);
+    textArea.SetText(QString(5000, u'x'));
+    QVERIFY(editor.context.document.DocumentModified);
+
+    if (kind == QStringLiteral("full")) {
+        FileSizeLimit limit(1000);
+        WriteTextFile(editor.context, target);
+    } else if (kind == QStringLiteral("directory")) {
+        QVERIFY(QDir(folderPath()).mkdir(QStringLiteral("folder")));
+        WriteTextFile(editor.context, path(QStringLiteral("folder")));
+    } else if (kind == QStringLiteral("missing folder")) {
+        WriteTextFile(editor.context, path(QStringLiteral("nowhere/doc.txt")));
+    } else {
+        if (geteuid() == 0)
+            QSKIP("Permissions do not bind the superuser");
+        QFile::setPermissions(folderPath(), QFile::ReadOwner | QFile::ExeOwner);
+        QFile::setPermissions(target, QFile::ReadOwner);
+        WriteTextFile(editor.context, target);
+        QFile::setPermissions(folderPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QCOMPARE(editor.messageBox.calls.size(), 1);
+    QCOMPARE(editor.messageBox.calls[0].style, 48);
+    QCOMPARE(editor.messageBox.calls[0].title, QStringLiteral("Fernmoss"));
+    QVERIFY(!editor.messageBox.calls[0].prompt.isEmpty());
+    QCOMPARE(readBytes(target), original);
+    QVERIFY(editor.context.document.DocumentModified);
+    QCOMPARE(editor.caption.caption, TitlePrefix + target);
+    QCOMPARE(QDir(folderPath()).entryList(QDir::Files), QStringList{QStringLiteral("doc.txt")});
+}
+
+void DocumentTest::textTheFileCannotHoldIsAFailedWrite()
+{
+    ScintillaTextArea textArea;
+    QtTextFiles files;
+    Editor editor(textArea, files);
+    const QString target = path(QStringLiteral("latin.txt"));
+    writeBytes(target, "caf\xe9");
+    ReadTextFile(editor.context, target);
+    textArea.SetSelStart(4);
+    textArea.SetSelText(QStringLiteral(" \u20ac"));
+
+    WriteTextFile(editor.context, target);
+
+    QCOMPARE(editor.messageBox.calls.size(), 1);
+    QCOMPARE(editor.messageBox.calls[0].style, 48);
+    QCOMPARE(readBytes(target), QByteArray("caf\xe9"));
+    QVERIFY(editor.context.document.DocumentModified);
+}
+
+void DocumentTest::writeKeepsSymlinkAndPermissions()
+{
+    ScintillaTextArea textArea;
+    QtTextFiles files;
+    Editor editor(textArea, files);
+    const QString target = path(QStringLiteral("target.txt"));
+    const QString link = path(QStringLiteral("link.txt"));
+    writeBytes(target, "old");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QFile::link(target, link));
+
+    textArea.SetText(QStringLiteral("new"));
+    WriteTextFile(editor.context, link);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(target), QByteArray("new\r\n"));
+    QCOMPARE(QFile::permissions(target) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QCOMPARE(editor.caption.caption, TitlePrefix + link);
+    QVERIFY(!editor.context.document.DocumentModified);
+}
+
+void DocumentTest::startupOpensTheWholeArgumentText_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no argument") << QString() << UntitledTitle << QString();
+    QTest::newRow("existing file") << QStringLiteral("notes.txt") << QStringLiteral("Fernmoss - notes.txt") << QString();
+    QTest::newRow("blanks in the name") << QStringLiteral("my notes.txt") << QStringLiteral("Fernmoss - my notes.txt")
+                                        << QString();
+    QTest::newRow("missing file") << QStringLiteral("absent.txt") << UntitledTitle
+                                  << QStringLiteral("Can't open file: absent.txt");
+    QTest::newRow("quotes are kept and fail") << QStringLiteral("\"notes.txt\"") << UntitledTitle
+                                              << QStringLiteral("Can't open file: \"notes.txt\"");
+    QTest::newRow("a file called Untitled") << QStringLiteral("Untitled") << UntitledTitle << QString();
+}
+
+void DocumentTest::startupOpensTheWholeArgumentText()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    FakeTextArea textArea;
+    FakeTextFiles files;
+    for (const QString &name : {QStringLiteral("notes.txt"), QStringLiteral("my notes.txt"), QStringLiteral("Untitled")})
+        files.files.insert(name, "content");
+    Editor editor(textArea, files);
+
+    StartDocument(editor.context, argument);
+
+    QCOMPARE(editor.caption.caption, title);
+    QCOMPARE(editor.messageBox.calls.isEmpty(), message.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(editor.messageBox.calls[0].prompt, message);
+    QVERIFY(!editor.context.document.DocumentModified);
+    QCOMPARE(textArea.focusCount, 1);
+    QCOMPARE(DocumentName(editor.caption.caption), argument.isEmpty() || !message.isEmpty() ? QStringLiteral("Untitled") : argument);
+}
+
+void DocumentTest::startupWithRelativeNameSavesWhereItRead()
+{
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folderPath()));
+    writeBytes(path(QStringLiteral("relative.txt")), "text");
+    ScintillaTextArea textArea;
+    QtTextFiles files;
+    Editor editor(textArea, files);
+
+    StartDocument(editor.context, QStringLiteral("relative.txt"));
+    textArea.SetText(QStringLiteral("changed"));
+    WriteTextFile(editor.context, DocumentName(editor.caption.caption));
+    QDir::setCurrent(started);
+
+    QCOMPARE(editor.caption.caption, QStringLiteral("Fernmoss - relative.txt"));
+    QCOMPARE(readBytes(path(QStringLiteral("relative.txt"))), QByteArray("changed\r\n"));
+}
+
+QTEST_MAIN(DocumentTest)
+#include "tst_document.moc"
