@@ -1,0 +1,119 @@
+#include "QtCommonDialog.h"
+
+#include "FontColorDialog.h"
+#include "PlatformError.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPushButton>
+
+namespace {
+
+[[noreturn]] void throwCancelled()
+{
+    throw PlatformError{kDialogCancelled,
+                        QCoreApplication::translate("QtCommonDialog", "The dialog was cancelled.")};
+}
+
+// Qt takes a filter's patterns from its last pair of parentheses and, with
+// HideNameFilterDetails, shows the filter without that pair. Appending the
+// patterns as a group of their own therefore shows each label exactly as
+// written, "(*.htm,*.html)" included, while matching the real patterns.
+QStringList nameFilters()
+{
+    QStringList filters;
+    for (const FileFilter &filter : FileFilters())
+        filters.append(filter.label + QLatin1String(" (") + filter.patterns.join(QLatin1Char(' '))
+                       + QLatin1Char(')'));
+    return filters;
+}
+
+} // namespace
+
+QtCommonDialog::QtCommonDialog(QWidget *parent, QPrinter &printer)
+    : m_parent(parent)
+    , m_printer(printer)
+{
+}
+
+void QtCommonDialog::ShowOpen()
+{
+    showFileDialog(true);
+}
+
+void QtCommonDialog::ShowSave()
+{
+    showFileDialog(false);
+}
+
+void QtCommonDialog::showFileDialog(bool open)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(nameFilters());
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        throwCancelled();
+    FileName = dialog.selectedFiles().constFirst();
+}
+
+void QtCommonDialog::ShowColor()
+{
+    QColorDialog dialog(Color, m_parent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        throwCancelled();
+    Color = dialog.selectedColor();
+}
+
+void QtCommonDialog::ShowFont()
+{
+    FontColorDialog dialog(m_parent);
+    QFont font(FontName);
+    if (FontSize > 0)
+        font.setPointSizeF(FontSize);
+    font.setBold(FontBold);
+    font.setItalic(FontItalic);
+    dialog.setCurrentFont(font);
+    dialog.setColor(Color);
+    if (dialog.exec() != QDialog::Accepted)
+        throwCancelled();
+
+    // Underline and strikeout only show in the sample: the editor styles its
+    // text by name, size, bold, italic and colour alone.
+    const QFont chosen = dialog.currentFont();
+    FontName = chosen.family();
+    FontSize = chosen.pointSizeF();
+    FontBold = chosen.bold();
+    FontItalic = chosen.italic();
+    Color = dialog.color();
+}
+
+void QtCommonDialog::ShowPrinter()
+{
+    QPrintDialog dialog(&m_printer, m_parent);
+    const bool setupOnly = Flags & PrintSetup;
+    // Printing to a file is offered in both forms: on a system without
+    // printers it is the one destination the user can set up.
+    QAbstractPrintDialog::PrintDialogOptions options =
+        QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
+    if (!setupOnly)
+        options |= QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies;
+    dialog.setOptions(options);
+    if (setupOnly) {
+        // The set-up form prints nothing, so its confirming button must not
+        // promise to.
+        if (auto *buttons = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+                ok->setText(QCoreApplication::translate("QtCommonDialog", "OK"));
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        throwCancelled();
+}
