@@ -30,7 +30,7 @@ int unitsOf(unsigned char lead)
 // like any other and is kept.
 QString decodeUtf8(const char *bytes, qsizetype length)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     return decoder.decode(QByteArrayView(bytes, length));
 }
 
