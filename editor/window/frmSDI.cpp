@@ -1,23 +1,69 @@
 #include "frmSDI.h"
 
+#include "Artwork.h"
+#include "HelpLinks.h"
+#include "Layout.h"
+#include "MenuBar.h"
+#include "NewWindow.h"
+#include "Toolbar.h"
+#include "frmAbout.h"
+#include "document/DocumentCommands.h"
 #include "document/DocumentTitle.h"
+#include "document/RecentFiles.h"
 #include "document/Startup.h"
 #include "platform/ScintillaTextArea.h"
+#include "search/frmFind.h"
 #include "platform/Twips.h"
 
-frmSDI::frmSDI(QWidget *parent)
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     : QMainWindow(parent)
-    , txtNote(new ScintillaTextArea(this))
+    , m_client(new QWidget(this))
+    , txtNote(new ScintillaTextArea(m_client))
     , m_messageBox(this)
+    , m_shell(shell ? *shell : m_qtShell)
+    , m_processes(processes ? *processes : m_qtProcesses)
     , CMDialog1(this, m_printer)
-    , m_context{*txtNote, *this, m_messageBox, m_mousePointer, m_files, CMDialog1, {}}
+    , m_context{*txtNote, *this, m_messageBox, m_mousePointer, m_files, CMDialog1, m_settings, m_recentMenu, {}, {}}
 {
     setObjectName(QStringLiteral("frmSDI"));
-    txtNote->setObjectName(QStringLiteral("txtNote"));
     setWindowTitle(UntitledTitle);
-    setCentralWidget(txtNote);
-    resize(TwipsToPixels(6630, 5190));
+    setWindowIcon(WindowIcon());
+
+    const MenuBarParts menus = BuildMenuBar(*menuBar(), *this, MenuTable());
+    mnuOptions = menus.menus.value(QStringLiteral("mnuOptions"));
+    mnuOptionsToolbar = menus.entries.value(QStringLiteral("mnuOptionsToolbar"));
+    mnuRecentFile = menus.recentFiles;
+    m_entries = menus.entries.values();
+    m_recentMenu.setActions(mnuRecentFile);
+    connect(mnuOptions, &QMenu::aboutToShow, this, &frmSDI::mnuOptions_Click);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &frmSDI::commitData);
+
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->resize(TwipsToPixels(6630, 5190));
+    picToolbar = BuildToolbar(
+        m_client, [&menus](const char *entry) { return menus.entries.value(QLatin1String(entry)); },
+        [this] { txtNote->SetFocus(); });
+    connect(picToolbar, &ToolbarStrip::clicked, this, &frmSDI::picToolbar_Click);
+
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setGeometry(TwipsToPixels(0, 461, 6615, 4695));
     txtNote->SetChangeHandler([this] { txtNote_Change(); });
+    // The text area's context menu offers the Edit menu's entries.
+    txtNote->addActions(menus.menus.value(QStringLiteral("mnuEdit"))->actions());
+
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+    txtNote->installEventFilter(this);
+    resize(TwipsToPixels(6630, 5190) + QSize(0, menuBar()->sizeHint().height()));
 }
 
 frmSDI::~frmSDI() = default;
@@ -38,7 +84,196 @@ void frmSDI::SetCaption(const QString &caption)
     setWindowTitle(caption);
 }
 
+// Every way of closing the window passes the close steps, which may refuse.
+void frmSDI::closeEvent(QCloseEvent *event)
+{
+    if (QueryClose(m_context))
+        event->accept();
+    else
+        event->ignore();
+}
+
+// The desktop logging out asks before it ends the editor: the same close
+// steps, and a refusal cancels the logout.
+void frmSDI::commitData(QSessionManager &manager)
+{
+    if (manager.allowsInteraction() && !QueryClose(m_context))
+        manager.cancel();
+}
+
+bool frmSDI::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize)
+        Form_Resize();
+    // The window's shortcut keys belong to the window: the text area has key
+    // bindings of its own (Ctrl+T swaps lines) that must not claim them.
+    if (watched == txtNote && event->type() == QEvent::ShortcutOverride
+        && IsWindowShortcut(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
+        event->ignore();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmSDI::IsWindowShortcut(const QKeySequence &key) const
+{
+    for (const QAction *entry : m_entries) {
+        if (!entry->shortcut().isEmpty() && entry->shortcut() == key && entry->isEnabled())
+            return true;
+    }
+    return false;
+}
+
+// The strip is aligned to the top of the client area: it always spans the
+// client area's width, and its buttons stay where they are.
+void frmSDI::Form_Resize()
+{
+    picToolbar->resize(m_client->width(), picToolbar->height());
+    LayoutWindow(*m_client, *picToolbar, *txtNote);
+}
+
 void frmSDI::txtNote_Change()
 {
     m_context.document.DocumentModified = true;
+}
+
+void frmSDI::mnuFileNew_Click()
+{
+    NewCommand(m_context);
+}
+
+void frmSDI::mnuFileOpen_Click()
+{
+    OpenCommand(m_context);
+}
+
+void frmSDI::mnuFileSave_Click()
+{
+    SaveCommand(m_context);
+}
+
+void frmSDI::mnuFileSaveAs_Click()
+{
+    SaveAsCommand(m_context);
+}
+
+void frmSDI::mnuPrint_Click()
+{
+    // the Print command: PrintText with the whole text
+}
+
+void frmSDI::mnuPrintSetup_Click()
+{
+    // the Printer Setup command
+}
+
+void frmSDI::mnuOptionsLaunch_Click()
+{
+    StartNewWindow(m_processes, m_messageBox, QCoreApplication::applicationDirPath());
+}
+
+void frmSDI::mnuRecentFile_Click(int Index)
+{
+    RecentFileCommand(m_context, Index);
+}
+
+// The close steps run in closeEvent and may refuse.
+void frmSDI::mnuFileExit_Click()
+{
+    close();
+}
+
+void frmSDI::mnuUndo_Click()
+{
+    // UndoEdit
+}
+
+// The undo is a single-level toggle: Redo is the same step as Undo.
+void frmSDI::mnuRedo_Click()
+{
+    mnuUndo_Click();
+}
+
+void frmSDI::mnuEditCut_Click()
+{
+    // CutText
+}
+
+void frmSDI::mnuEditCopy_Click()
+{
+    // CopyText
+}
+
+void frmSDI::mnuEditPaste_Click()
+{
+    // PasteText
+}
+
+void frmSDI::mnuEditDelete_Click()
+{
+    // DeleteForward
+}
+
+void frmSDI::mnuEditSelectAll_Click()
+{
+    // Select All
+}
+
+void frmSDI::mnuEditTime_Click()
+{
+    // Time / Date
+}
+
+void frmSDI::mnuSearchFind_Click()
+{
+    ShowFindDialog(m_context, this);
+}
+
+void frmSDI::mnuSearchFindNext_Click()
+{
+    FindNext(m_context, this);
+}
+
+// Runs each time the Options menu opens, so the check mark it shows is
+// always the strip's visibility.
+void frmSDI::mnuOptions_Click()
+{
+    mnuOptionsToolbar->setChecked(!picToolbar->isHidden());
+}
+
+void frmSDI::mnuOptionsToolbar_Click()
+{
+    picToolbar->setVisible(picToolbar->isHidden());
+    mnuOptionsToolbar->setChecked(!picToolbar->isHidden());
+    LayoutWindow(*m_client, *picToolbar, *txtNote);
+}
+
+void frmSDI::mnuFonts_Click()
+{
+    // ChooseFont
+}
+
+void frmSDI::mnuBackColor_Click()
+{
+    // ChooseBackColor
+}
+
+void frmSDI::mnuWWW_Click()
+{
+    OpenAddress(m_shell, this, HomePageAddress);
+}
+
+void frmSDI::mnuMail_Click()
+{
+    OpenAddress(m_shell, this, SupportMailLink);
+}
+
+void frmSDI::mnuAbout_Click()
+{
+    ShowAbout(this);
+}
+
+void frmSDI::picToolbar_Click()
+{
+    txtNote->SetFocus();
 }

@@ -1,25 +1,38 @@
 #pragma once
 
 #include "EditorContext.h"
+#include "RecentFileActions.h"
 #include "platform/QtCommonDialog.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtMousePointer.h"
+#include "platform/QtProcessStarter.h"
+#include "platform/QtSettingsStore.h"
+#include "platform/QtShellOpen.h"
 #include "platform/QtTextFiles.h"
 #include "platform/WindowCaption.h"
 
+#include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QPrinter>
 
+class QAction;
+class QMenu;
+class QSessionManager;
 class ScintillaTextArea;
+class ToolbarStrip;
+struct MenuEntry;
 
-// The editor's main window. It owns the platform services and the editor's
-// state; its handlers only call the procedures of the subsystems.
+// The editor's main window: the menu bar, the toolbar strip picToolbar and
+// the text area txtNote under it. It owns the platform services and the
+// editor's state; its handlers only call the procedures of the subsystems.
 class frmSDI : public QMainWindow, public WindowCaption
 {
     Q_OBJECT
 
 public:
-    explicit frmSDI(QWidget *parent = nullptr);
+    // The shell and the process start are the Qt ones unless given.
+    explicit frmSDI(QWidget *parent = nullptr, ShellOpen *shell = nullptr, ProcessStarter *processes = nullptr);
     ~frmSDI() override;
 
     // Shows the window, then opens the file named by the argument text.
@@ -30,13 +43,71 @@ public:
 
     EditorContext &context() { return m_context; }
 
-private:
-    void txtNote_Change();
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
+private slots:
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    void mnuPrint_Click();
+    void mnuPrintSetup_Click();
+    void mnuOptionsLaunch_Click();
+    void mnuRecentFile_Click(int Index);
+    void mnuFileExit_Click();
+
+    void mnuUndo_Click();
+    void mnuRedo_Click();
+    void mnuEditCut_Click();
+    void mnuEditCopy_Click();
+    void mnuEditPaste_Click();
+    void mnuEditDelete_Click();
+    void mnuEditSelectAll_Click();
+    void mnuEditTime_Click();
+
+    void mnuSearchFind_Click();
+    void mnuSearchFindNext_Click();
+
+    void mnuOptions_Click();
+    void mnuOptionsToolbar_Click();
+    void mnuFonts_Click();
+    void mnuBackColor_Click();
+
+    void mnuWWW_Click();
+    void mnuMail_Click();
+    void mnuAbout_Click();
+
+    void picToolbar_Click();
+
+private:
+    // The menu bar as a table, one row per entry (MenuTable.cpp).
+    static const QList<MenuEntry> &MenuTable();
+
+    void Form_Resize();
+    bool IsWindowShortcut(const QKeySequence &key) const;
+    void txtNote_Change();
+    void commitData(QSessionManager &manager);
+
+    QWidget *m_client;
     ScintillaTextArea *txtNote;
+    ToolbarStrip *picToolbar = nullptr;
+    QMenu *mnuOptions = nullptr;
+    QAction *mnuOptionsToolbar = nullptr;
+    // The recent-file slots, index 0 to 5.
+    QList<QAction *> mnuRecentFile;
+    QList<QAction *> m_entries;
+
     QtMessageBox m_messageBox;
     QtMousePointer m_mousePointer;
     QtTextFiles m_files;
+    QtSettingsStore m_settings;
+    RecentFileActions m_recentMenu;
+    QtShellOpen m_qtShell;
+    QtProcessStarter m_qtProcesses;
+    ShellOpen &m_shell;
+    ProcessStarter &m_processes;
     // The one printer of the editor: printing and the printer setup share it.
     QPrinter m_printer;
     QtCommonDialog CMDialog1;

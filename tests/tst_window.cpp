@@ -1,0 +1,544 @@
+#include "fakes/FakeMessageBox.h"
+#include "fakes/FakeProcessStarter.h"
+#include "fakes/FakeShellOpen.h"
+#include "platform/QtProcessStarter.h"
+#include "platform/ScintillaTextArea.h"
+#include "window/Layout.h"
+#include "window/NewWindow.h"
+#include "window/frmSDI.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+// Each test gets a fresh, shown and active main window over a fake shell and
+// process start, and a line edit in the client area to park the focus on.
+class tst_window : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuTreeAtStart();
+    void buttonsRunTheirEntryWithTheirFocusStep_data();
+    void buttonsRunTheirEntryWithTheirFocusStep();
+    void clickOnTheStrip_data();
+    void clickOnTheStrip();
+
+    void layoutWindow_data();
+    void layoutWindow();
+    void textAreaFollowsTheWindowAndTheStrip();
+    void showToolbarAndItsCheckMark_data();
+    void showToolbarAndItsCheckMark();
+
+    void windowShortcutsInTheTextArea_data();
+    void windowShortcutsInTheTextArea();
+    void ctrlZReachesTheTextAreaUndo();
+
+    void helpLinksPassTheAddress_data();
+    void helpLinksPassTheAddress();
+    void newWindowStartsTheProgramOfThisFolder();
+    void newWindowFailureIsOneMessage();
+    void qtProcessStarterStartsWithoutArguments();
+    void aboutBox_data();
+    void aboutBox();
+
+private:
+    QAction *entry(const QString &name) const;
+    // Cuts every entry off its command, so a test sees which entries ran
+    // without running the commands themselves. Spies by entry name.
+    void isolateCommands();
+    bool textAreaHasFocus() const;
+
+    FakeShellOpen m_shell;
+    FakeProcessStarter m_processes;
+    std::unique_ptr<frmSDI> window;
+    ScintillaTextArea *txtNote = nullptr;
+    QWidget *picToolbar = nullptr;
+    QLineEdit *decoy = nullptr;
+    QHash<QString, int> m_triggered;
+};
+
+void tst_window::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void tst_window::init()
+{
+    m_shell.calls.clear();
+    m_processes = FakeProcessStarter();
+    m_triggered.clear();
+    window = std::make_unique<frmSDI>(nullptr, &m_shell, &m_processes);
+    txtNote = window->findChild<ScintillaTextArea *>(QStringLiteral("txtNote"));
+    picToolbar = window->findChild<QWidget *>(QStringLiteral("picToolbar"));
+    QVERIFY(txtNote && picToolbar);
+    decoy = new QLineEdit(window->centralWidget());
+    decoy->setGeometry(0, 0, 1, 1);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    decoy->setFocus();
+}
+
+void tst_window::cleanup()
+{
+    window.reset();
+}
+
+QAction *tst_window::entry(const QString &name) const
+{
+    return window->findChild<QAction *>(name);
+}
+
+void tst_window::isolateCommands()
+{
+    for (QAction *action : window->findChildren<QAction *>()) {
+        QObject::disconnect(action, nullptr, window.get(), nullptr);
+        const QString name = action->objectName();
+        connect(action, &QAction::triggered, this, [this, name] { ++m_triggered[name]; });
+    }
+}
+
+bool tst_window::textAreaHasFocus() const
+{
+    return QApplication::focusWidget() == txtNote;
+}
+
+void tst_window::menuTreeAtStart()
+{
+    // name | caption | shortcut | state, top to bottom, menu by menu.
+    const QStringList expected = {
+        "mnuFile|&File||",
+        "mnuFileNew|&New||", "mnuFileOpen|&Open|Ctrl+O|", "mnuFileSave|&Save|Ctrl+S|",
+        "mnuFileSaveAs|Save &As||", "anothersep|-||", "mnuPrint|Print|Ctrl+P|", "mnuPrintSetup|Printer Setup||",
+        "separator|-||", "mnuOptionsLaunch|New &Window||", "mnuRecentFile|-||hidden",
+        "mnuRecentFile|RecentFile1||hidden", "mnuRecentFile|RecentFile2||hidden", "mnuRecentFile|RecentFile3||hidden",
+        "mnuRecentFile|RecentFile4||hidden", "mnuRecentFile|RecentFile5||hidden", "mnuFSep1|-||",
+        "mnuFileExit|E&xit||",
+        "mnuEdit|&Edit||",
+        "mnuUndo|Undo||", "mnuRedo|Redo||", "editsep|-||", "mnuEditCut|Cu&t|Ctrl+X|", "mnuEditCopy|&Copy|Ctrl+C|",
+        "mnuEditPaste|&Paste|Ctrl+V|", "mnuEditDelete|De&lete|Del|", "mnuEditSep1|-||",
+        "mnuEditSelectAll|Select &All|Ctrl+A|", "mnuEditTime|Time / &Date||",
+        "mnuSearch|&Search||",
+        "mnuSearchFind|&Find|Ctrl+F|", "mnuSearchFindNext|Find &Next|F3|",
+        "mnuOptions|&Options||",
+        "mnuOptionsToolbar|Show &Toolbar|Ctrl+T|unchecked", "sep|-||", "mnuFonts|Change Fo&nt|Ctrl+N|",
+        "mnuBackColor|Change &Background Color|Ctrl+B|", "mnuDefault|Restore Default Settings||disabled",
+        "mnusep|-||", "mnuSettings|Save Settings on Exit||disabled",
+        "help|&Help||",
+        "mnuWWW|Quernfield Homepage||", "mnuMail|E-Mail Support (Registered Users)||", "helpsep|-||",
+        "mnuAbout|About Fernmoss...||",
+    };
+
+    const auto describe = [](const QAction *action) {
+        // A hidden entry cannot be chosen anyway: Qt reports it disabled too.
+        QStringList state;
+        if (!action->isVisible())
+            state << "hidden";
+        else if (!action->isEnabled())
+            state << "disabled";
+        if (action->isCheckable() && !action->isChecked())
+            state << "unchecked";
+        return QStringList{action->objectName(), action->isSeparator() ? "-" : action->text(),
+                           action->shortcut().toString(QKeySequence::PortableText), state.join(',')}
+            .join('|');
+    };
+    QStringList actual;
+    for (QAction *menuAction : window->menuBar()->actions()) {
+        actual << describe(menuAction);
+        for (QAction *action : menuAction->menu()->actions())
+            actual << describe(action);
+    }
+    QCOMPARE(actual, expected);
+}
+
+enum FocusStep { NoStep, Before, After };
+
+void tst_window::buttonsRunTheirEntryWithTheirFocusStep_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QRect>("geometry"); // logical pixels in the strip
+
+    QTest::newRow("New") << "imgFileNew" << "mnuFileNew" << int(After) << "New" << QRect(0, 4, 25, 25);
+    QTest::newRow("Open") << "imgFileOpenButton" << "mnuFileOpen" << int(After) << "Open" << QRect(25, 4, 25, 25);
+    QTest::newRow("Save") << "imgSaveButton" << "mnuFileSave" << int(NoStep) << "Save" << QRect(50, 4, 25, 25);
+    QTest::newRow("Print") << "imgPrintButton" << "mnuPrint" << int(NoStep) << "Print" << QRect(81, 4, 25, 25);
+    QTest::newRow("Find") << "imgFindButton" << "mnuSearchFind" << int(Before) << "Find" << QRect(106, 4, 25, 25);
+    QTest::newRow("Undo") << "SoftBttn2" << "mnuUndo" << int(NoStep) << "Undo" << QRect(137, 4, 25, 25);
+    QTest::newRow("Redo") << "imgRedo" << "mnuRedo" << int(NoStep) << "Redo" << QRect(163, 4, 25, 25);
+    QTest::newRow("Cut") << "imgCutButton" << "mnuEditCut" << int(Before) << "Cut" << QRect(193, 4, 25, 25);
+    QTest::newRow("Copy") << "imgCopyButton" << "mnuEditCopy" << int(Before) << "Copy" << QRect(218, 4, 25, 25);
+    QTest::newRow("Paste") << "imgPasteButton" << "mnuEditPaste" << int(Before) << "Paste" << QRect(243, 4, 25, 25);
+    QTest::newRow("Delete") << "SoftBttn3" << "mnuEditDelete" << int(NoStep) << "Delete" << QRect(268, 4, 25, 25);
+    QTest::newRow("Font") << "imgFontButton" << "mnuFonts" << int(NoStep) << "Change Font" << QRect(299, 4, 25, 25);
+    QTest::newRow("Colour") << "imgColorButton" << "mnuBackColor" << int(NoStep) << "Change Background Color"
+                            << QRect(324, 4, 25, 25);
+    QTest::newRow("Home page") << "imgWWWButton" << "mnuWWW" << int(NoStep) << "QRN Homepage" << QRect(355, 4, 25, 25);
+    QTest::newRow("Mail") << "imgMailButton" << "mnuMail" << int(NoStep) << "E-Mail Support (Registered Users)"
+                          << QRect(380, 4, 25, 25);
+    QTest::newRow("About") << "SoftBttn1" << "mnuAbout" << int(After) << "About Fernmoss" << QRect(405, 4, 25, 25);
+}
+
+void tst_window::buttonsRunTheirEntryWithTheirFocusStep()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, entry);
+    QFETCH(int, focus);
+    QFETCH(QString, tooltip);
+    QFETCH(QRect, geometry);
+    isolateCommands();
+    // The command sees where the focus is, then moves it away, so a focus
+    // step after the command shows.
+    bool focusedDuringCommand = false;
+    connect(this->entry(entry), &QAction::triggered, this, [&] {
+        focusedDuringCommand = textAreaHasFocus();
+        decoy->setFocus();
+    });
+
+    auto *tool = picToolbar->findChild<QToolButton *>(button);
+    QVERIFY(tool);
+    QCOMPARE(tool->toolTip(), tooltip);
+    QCOMPARE(tool->geometry(), geometry);
+    // The key colour around the picture is see-through; the picture is not.
+    const QImage picture = tool->icon().pixmap(QSize(16, 16), 1.0).toImage();
+    QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
+    int opaque = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            opaque += picture.pixelColor(x, y).alpha() == 255;
+    QVERIFY(opaque > 16 && opaque < 16 * 16);
+
+    tool->click();
+
+    QCOMPARE(m_triggered, (QHash<QString, int>{{entry, 1}}));
+    QCOMPARE(focusedDuringCommand, focus == Before);
+    QCOMPARE(textAreaHasFocus(), focus == After);
+}
+
+void tst_window::clickOnTheStrip_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("focuses");
+    QTest::newRow("between Save and the separator") << QPoint(76, 15) << true;
+    QTest::newRow("right of the last button") << QPoint(440, 15) << true;
+    QTest::newRow("on a separator picture") << QPoint(77, 15) << false;
+    QTest::newRow("on the top line") << QPoint(200, 1) << false;
+}
+
+void tst_window::clickOnTheStrip()
+{
+    QFETCH(QPoint, at);
+    QFETCH(bool, focuses);
+    QWidget *target = picToolbar->childAt(at);
+    if (!target)
+        target = picToolbar;
+    QVERIFY(!qobject_cast<QAbstractButton *>(target));
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(picToolbar, at));
+
+    QCOMPARE(textAreaHasFocus(), focuses);
+}
+
+void tst_window::layoutWindow_data()
+{
+    QTest::addColumn<bool>("stripShown");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("strip shown") << true << QSize(442, 346) << QRect(7, 30, 442, 316);
+    QTest::newRow("strip hidden") << false << QSize(442, 346) << QRect(7, 0, 442, 346);
+    QTest::newRow("client lower than the strip") << true << QSize(300, 12) << QRect(7, 30, 300, 18);
+    QTest::newRow("client as high as the strip") << true << QSize(300, 30) << QRect(7, 30, 300, 0);
+    QTest::newRow("hidden, no height") << false << QSize(300, 0) << QRect(7, 0, 300, 0);
+}
+
+// The text area keeps its left edge; a window grown back from any size gets
+// the same layout as one that never shrank.
+void tst_window::layoutWindow()
+{
+    QFETCH(bool, stripShown);
+    QFETCH(QSize, client);
+    QFETCH(QRect, expected);
+    QWidget area;
+    auto *strip = new QWidget(&area);
+    strip->resize(client.width(), 30);
+    strip->setVisible(stripShown);
+    auto *text = new QWidget(&area);
+    text->setGeometry(7, 31, 441, 313);
+
+    area.resize(client.width(), 5);
+    LayoutWindow(area, *strip, *text);
+    area.resize(client);
+    LayoutWindow(area, *strip, *text);
+
+    QCOMPARE(text->geometry(), expected);
+}
+
+void tst_window::textAreaFollowsTheWindowAndTheStrip()
+{
+    QWidget *client = window->centralWidget();
+    const auto fillsUnderStrip = [&](int top) {
+        return txtNote->geometry() == QRect(0, top, client->width(), client->height() - top);
+    };
+    QVERIFY(fillsUnderStrip(30));
+    QCOMPARE(picToolbar->width(), client->width());
+
+    window->resize(700, 500);
+    QTRY_VERIFY(fillsUnderStrip(30));
+    QCOMPARE(picToolbar->width(), client->width());
+    QCOMPARE(picToolbar->findChild<QWidget *>(QStringLiteral("SoftBttn1"))->x(), 405);
+
+    entry("mnuOptionsToolbar")->trigger();
+    QVERIFY(fillsUnderStrip(0));
+    window->resize(500, 400);
+    QTRY_VERIFY(fillsUnderStrip(0));
+    entry("mnuOptionsToolbar")->trigger();
+    QVERIFY(fillsUnderStrip(30));
+}
+
+void tst_window::showToolbarAndItsCheckMark_data()
+{
+    QTest::addColumn<int>("ctrlT");
+    QTest::addColumn<bool>("openMenu");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("at start the mark is not set") << 0 << false << true << false;
+    QTest::newRow("opening the menu sets it") << 0 << true << true << true;
+    QTest::newRow("Ctrl+T hides, mark cleared") << 1 << false << false << false;
+    QTest::newRow("Ctrl+T twice shows, mark set") << 2 << false << true << true;
+    QTest::newRow("Ctrl+T three times, menu opened") << 3 << true << false << false;
+}
+
+void tst_window::showToolbarAndItsCheckMark()
+{
+    QFETCH(int, ctrlT);
+    QFETCH(bool, openMenu);
+    QFETCH(bool, shown);
+    QFETCH(bool, checked);
+    txtNote->SetFocus();
+
+    for (int i = 0; i < ctrlT; ++i)
+        QTest::keySequence(txtNote, QKeySequence(Qt::CTRL | Qt::Key_T));
+    if (openMenu) {
+        auto *options = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuOptions"));
+        options->popup(QPoint(0, 0));
+        options->hide();
+    }
+
+    QCOMPARE(!picToolbar->isHidden(), shown);
+    QCOMPARE(entry("mnuOptionsToolbar")->isChecked(), checked);
+}
+
+void tst_window::windowShortcutsInTheTextArea_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Del deletes through the window") << QKeySequence(Qt::Key_Delete) << "mnuEditDelete";
+    QTest::newRow("Ctrl+X") << QKeySequence(Qt::CTRL | Qt::Key_X) << "mnuEditCut";
+    QTest::newRow("Ctrl+C") << QKeySequence(Qt::CTRL | Qt::Key_C) << "mnuEditCopy";
+    QTest::newRow("Ctrl+V") << QKeySequence(Qt::CTRL | Qt::Key_V) << "mnuEditPaste";
+    QTest::newRow("Ctrl+A") << QKeySequence(Qt::CTRL | Qt::Key_A) << "mnuEditSelectAll";
+    QTest::newRow("Ctrl+N is the font, not New") << QKeySequence(Qt::CTRL | Qt::Key_N) << "mnuFonts";
+    QTest::newRow("Ctrl+B") << QKeySequence(Qt::CTRL | Qt::Key_B) << "mnuBackColor";
+    QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "mnuFileOpen";
+    QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "mnuFileSave";
+    QTest::newRow("Ctrl+P") << QKeySequence(Qt::CTRL | Qt::Key_P) << "mnuPrint";
+    QTest::newRow("Ctrl+F") << QKeySequence(Qt::CTRL | Qt::Key_F) << "mnuSearchFind";
+    QTest::newRow("F3") << QKeySequence(Qt::Key_F3) << "mnuSearchFindNext";
+    QTest::newRow("Ctrl+T is the toolbar, not a line swap") << QKeySequence(Qt::CTRL | Qt::Key_T)
+                                                           << "mnuOptionsToolbar";
+}
+
+void tst_window::windowShortcutsInTheTextArea()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, entry);
+    isolateCommands();
+    txtNote->SetText(QStringLiteral("ab\r\ncdef"));
+    txtNote->SetSelStart(5);
+    txtNote->SetSelLength(1);
+    txtNote->SetFocus();
+
+    QTest::keySequence(txtNote, key);
+
+    QCOMPARE(m_triggered, (QHash<QString, int>{{entry, 1}}));
+    QCOMPARE(txtNote->Text(), QStringLiteral("ab\r\ncdef"));
+    QCOMPARE(txtNote->SelStart(), 5);
+    QCOMPARE(txtNote->SelLength(), 1);
+}
+
+void tst_window::ctrlZReachesTheTextAreaUndo()
+{
+    isolateCommands();
+    txtNote->SetText(QStringLiteral("abc"));
+    txtNote->SetSelStart(3);
+    txtNote->SetFocus();
+    QTest::keyClick(txtNote, Qt::Key_D);
+    QCOMPARE(txtNote->Text(), QStringLiteral("abcd"));
+
+    QTest::keySequence(txtNote, QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+    QCOMPARE(txtNote->Text(), QStringLiteral("abc"));
+    QVERIFY(m_triggered.isEmpty());
+}
+
+void tst_window::helpLinksPassTheAddress_data()
+{
+    QTest::addColumn<QString>("control"); // an entry or a button
+    QTest::addColumn<QString>("address");
+    const QString home = "http://www.quernfield.example/";
+    const QString mail = "mailto:support@quernfield.example?Subject=Fernmoss 1.0 Beta 2: Support";
+    QTest::newRow("home page entry") << "mnuWWW" << home;
+    QTest::newRow("home page button") << "imgWWWButton" << home;
+    QTest::newRow("support mail entry") << "mnuMail" << mail;
+    QTest::newRow("support mail button") << "imgMailButton" << mail;
+}
+
+void tst_window::helpLinksPassTheAddress()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, address);
+    txtNote->SetText(QStringLiteral("kept"));
+    window->context().document.DocumentModified = true;
+    const QString title = window->windowTitle();
+
+    if (QAction *action = entry(control))
+        action->trigger();
+    else
+        picToolbar->findChild<QToolButton *>(control)->click();
+
+    QCOMPARE(m_shell.calls.size(), 1);
+    const FakeShellOpen::Call call = m_shell.calls.first();
+    QCOMPARE(call.owner, window.get());
+    QCOMPARE(call.operation, QStringLiteral("open"));
+    QCOMPARE(call.file, address);
+    QCOMPARE(call.parameters, QString(""));
+    QCOMPARE(call.directory, QStringLiteral("C:\\"));
+    QCOMPARE(call.showCommand, 1);
+    QCOMPARE(QApplication::focusWidget(), decoy);
+    QCOMPARE(txtNote->Text(), QStringLiteral("kept"));
+    QCOMPARE(window->windowTitle(), title);
+    QVERIFY(window->context().document.DocumentModified);
+}
+
+void tst_window::newWindowStartsTheProgramOfThisFolder()
+{
+    txtNote->SetText(QStringLiteral("kept"));
+    window->context().document.DocumentModified = true;
+
+    entry("mnuOptionsLaunch")->trigger();
+    entry("mnuOptionsLaunch")->trigger();
+
+    QCOMPARE(m_processes.calls.size(), 2);
+    for (const FakeProcessStarter::Call &call : m_processes.calls) {
+        QCOMPARE(call.path, QCoreApplication::applicationDirPath() + QStringLiteral("\\fernmoss.exe"));
+        QCOMPARE(call.windowStyle, 1);
+    }
+    QCOMPARE(txtNote->Text(), QStringLiteral("kept"));
+    QVERIFY(window->context().document.DocumentModified);
+}
+
+void tst_window::newWindowFailureIsOneMessage()
+{
+    FakeProcessStarter processes;
+    processes.failure = PlatformError{53, QStringLiteral("/opt/my apps/fernmoss was not found.")};
+    FakeMessageBox messages;
+
+    StartNewWindow(processes, messages, QStringLiteral("/opt/my apps"));
+
+    QCOMPARE(processes.calls.size(), 1);
+    QCOMPARE(processes.calls.first().path, QStringLiteral("/opt/my apps\\fernmoss.exe"));
+    QCOMPARE(messages.calls.size(), 1);
+    QCOMPARE(messages.calls.first().style, int(MessageBox::OkWarning));
+    QVERIFY(messages.calls.first().prompt.contains(QStringLiteral("/opt/my apps/fernmoss was not found.")));
+}
+
+// A stand-in editor in a folder with a blank in its name logs how many
+// arguments it was given; a missing one is reported, not silently ignored.
+void tst_window::qtProcessStarterStartsWithoutArguments()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("my apps"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString log = dir.filePath(QStringLiteral("log"));
+    QFile program(QDir(folder).filePath(QStringLiteral("fernmoss")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho \"$#\" >> '" + log.toLocal8Bit() + "'\n");
+    program.close();
+    QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QtProcessStarter starter;
+
+    starter.Start(folder + QStringLiteral("\\fernmoss.exe"), ProcessStarter::NormalFocus);
+
+    QFile written(log);
+    QTRY_VERIFY(written.exists() && written.size() > 0);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("0\n"));
+
+    try {
+        starter.Start(dir.filePath(QStringLiteral("missing")) + QStringLiteral("\\fernmoss.exe"), 1);
+        QFAIL("a missing program was not reported");
+    } catch (const PlatformError &error) {
+        QVERIFY(error.description.contains(QStringLiteral("missing")));
+    }
+}
+
+void tst_window::aboutBox_data()
+{
+    QTest::addColumn<QString>("closeWith");
+    QTest::newRow("OK") << "OK";
+    QTest::newRow("Enter") << "Enter";
+    QTest::newRow("Esc") << "Esc";
+}
+
+void tst_window::aboutBox()
+{
+    QFETCH(QString, closeWith);
+    QStringList seen;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen << box->objectName() << box->windowTitle();
+        if (box->parentWidget() == window.get() && box->isModal()
+            && !(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)))
+            seen << "modal, owned, fixed";
+        for (const char *name : {"lblTitle", "lblVersion", "Label1", "Label4", "Label2", "Label3"})
+            seen << box->findChild<QLabel *>(QLatin1String(name))->text();
+        seen << box->findChild<QPushButton *>(QStringLiteral("cmdOK"))->text();
+        if (closeWith == "OK")
+            box->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        else
+            QTest::keyClick(box, closeWith == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+    });
+
+    entry("mnuAbout")->trigger();
+
+    QCOMPARE(seen, (QStringList{"frmAbout", "About Fernmoss", "modal, owned, fixed", "Fernmoss",
+                                "Version 1.0 Beta 2", "Quernfield Software", "Quernfield Software on the Internet",
+                                "World Wide Web: http://www.quernfield.example/",
+                                "E-Mail: support@quernfield.example", "OK"}));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!window->findChild<QDialog *>(QStringLiteral("frmAbout")));
+}
+
+QTEST_MAIN(tst_window)
+#include "tst_window.moc"
