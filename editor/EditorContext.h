@@ -4,9 +4,12 @@
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
+#include "platform/RecentFileMenu.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextArea.h"
 #include "platform/TextFiles.h"
 #include "platform/WindowCaption.h"
+#include "search/SearchState.h"
 
 // What the editor's procedures work on: the platform services of the main
 // window and the editor's state. The main window owns one; each test builds
@@ -19,6 +22,9 @@ struct EditorContext
     MousePointer &mousePointer;
     TextFiles &files;
     CommonDialog &CMDialog1;
+    SettingsStore &settings;
+    RecentFileMenu &recentMenu;
 
     DocumentState document;
+    SearchState search;
 };

@@ -5,6 +5,8 @@
 #include "fakes/FakeCommonDialog.h"
 #include "fakes/FakeMessageBox.h"
 #include "fakes/FakeMousePointer.h"
+#include "fakes/FakeRecentFileMenu.h"
+#include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeTextArea.h"
 #include "fakes/FakeTextFiles.h"
 #include "fakes/FakeWindowCaption.h"
@@ -26,7 +28,8 @@ namespace {
 // An editor over fakes, with the text area and the files given.
 struct Editor
 {
-    Editor(TextArea &textArea, TextFiles &files) : context{textArea, caption, messageBox, pointer, files, dialog, {}}
+    Editor(TextArea &textArea, TextFiles &files)
+        : context{textArea, caption, messageBox, pointer, files, dialog, settings, recentMenu, {}, {}}
     {
         textArea.SetChangeHandler([this] { context.document.DocumentModified = true; });
     }
@@ -35,6 +38,8 @@ struct Editor
     FakeMessageBox messageBox;
     FakeMousePointer pointer;
     FakeCommonDialog dialog;
+    FakeSettingsStore settings;
+    FakeRecentFileMenu recentMenu;
     EditorContext context;
 };
 

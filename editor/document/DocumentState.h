@@ -16,5 +16,8 @@ struct DocumentState
     // Set by every change of the text; cleared when the text was read from
     // or written to its file.
     bool DocumentModified = false;
+    // Set when the user answered Cancel to the save prompt; the command that
+    // asked reads it, stops and clears it.
+    bool SaveCancelled = false;
     FileEncoding encoding = FileEncoding::System;
 };

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "EditorContext.h"
+#include "RecentFiles.h"
 #include "TextFile.h"
 
 void StartDocument(EditorContext &context, const QString &argumentText)
@@ -10,5 +11,8 @@ void StartDocument(EditorContext &context, const QString &argumentText)
     if (!argumentText.isEmpty())
         ReadTextFile(context, argumentText);
     context.document.DocumentModified = false;
+    // The file named at startup is not added to the list.
+    LoadRecentMenu(context);
+    context.search.SearchDirection = SearchDown;
     context.txtNote.SetFocus();
 }

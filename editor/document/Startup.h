@@ -6,5 +6,6 @@ struct EditorContext;
 
 // The document's part of starting the editor, once the main window shows:
 // the file named by the whole argument text, if any, is read, the document
-// is not modified, and the text area has the focus.
+// is not modified, the recent-file menu is filled, searches go down, and
+// the text area has the focus.
 void StartDocument(EditorContext &context, const QString &argumentText);

@@ -37,7 +37,7 @@ void ReadTextFile(EditorContext &context, const QString &path)
     context.document.DocumentModified = false;
 }
 
-void WriteTextFile(EditorContext &context, const QString &path)
+bool WriteTextFile(EditorContext &context, const QString &path)
 {
     StepGuard guard;
     {
@@ -55,8 +55,9 @@ void WriteTextFile(EditorContext &context, const QString &path)
     }
     if (guard.failed()) {
         context.messageBox.Show(guard.lastDescription(), MessageBox::OkWarning, kApplicationTitle);
-        return;
+        return false;
     }
     context.caption.SetCaption(TitlePrefix + path);
     context.document.DocumentModified = false;
+    return true;
 }

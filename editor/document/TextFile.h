@@ -11,5 +11,5 @@ void ReadTextFile(EditorContext &context, const QString &path);
 
 // Writes the text and one line break to the file at path and titles the
 // window with the path; or tells the user why the write failed, leaving the
-// file as it was and the document modified.
-void WriteTextFile(EditorContext &context, const QString &path);
+// file as it was and the document modified. True when the file was written.
+bool WriteTextFile(EditorContext &context, const QString &path);

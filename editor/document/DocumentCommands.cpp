@@ -1,0 +1,154 @@
+#include "DocumentCommands.h"
+
+#include "DocumentTitle.h"
+#include "EditorContext.h"
+#include "RecentFiles.h"
+#include "TextFile.h"
+#include "platform/StepGuard.h"
+
+namespace {
+
+bool IsUntitled(const EditorContext &context)
+{
+    return context.caption.Caption() == UntitledTitle;
+}
+
+// The save question about the document, answered Yes, No or Cancel.
+int AskToSaveChanges(EditorContext &context)
+{
+    const QString prompt = QStringLiteral("The text in '") + DocumentName(context.caption.Caption())
+                           + QStringLiteral("' has changed.\r\nDo you want to save the changes?");
+    return context.messageBox.Show(prompt, MessageBox::YesNoCancelQuestion, QStringLiteral("Save Dialog"));
+}
+
+// The second safeguard of New and Open: a document still modified after the
+// prompt (Yes, then no name given or the write failed) is saved once more,
+// and the command goes on only when that save succeeds.
+bool DocumentKept(EditorContext &context)
+{
+    return context.document.DocumentModified && !SaveDocument(context);
+}
+
+} // namespace
+
+void PromptToSave(EditorContext &context)
+{
+    if (!context.document.DocumentModified)
+        return;
+    switch (AskToSaveChanges(context)) {
+    case MessageBox::Cancel:
+        context.document.SaveCancelled = true;
+        break;
+    case MessageBox::Yes:
+        SaveDocument(context);
+        break;
+    case MessageBox::No:
+        context.document.DocumentModified = false;
+        break;
+    }
+}
+
+bool SaveDocument(EditorContext &context)
+{
+    const QString path = IsUntitled(context) ? AskSaveName(context, QString())
+                                             : DocumentName(context.caption.Caption());
+    const bool written = !path.isEmpty() && WriteTextFile(context, path);
+    context.txtNote.SetFocus();
+    return written;
+}
+
+QString AskSaveName(EditorContext &context, const QString &initialName)
+{
+    StepGuard guard;
+    guard.run([&] {
+        context.CMDialog1.FileName = initialName;
+        context.CMDialog1.ShowSave();
+    });
+    if (guard.lastError() == kDialogCancelled)
+        return QString();
+    return context.CMDialog1.FileName;
+}
+
+bool PromptCancelled(EditorContext &context)
+{
+    context.document.SaveCancelled = false;
+    PromptToSave(context);
+    if (!context.document.SaveCancelled)
+        return false;
+    context.document.SaveCancelled = false;
+    return true;
+}
+
+void NewDocument(EditorContext &context)
+{
+    if (DocumentKept(context))
+        return;
+    context.txtNote.SetText(QString());
+    // The new text is the editor's own: it is saved in the system's encoding,
+    // whatever the previous file held.
+    context.document.encoding = FileEncoding::System;
+    context.caption.SetCaption(UntitledTitle);
+    context.txtNote.SetFocus();
+}
+
+void OpenDocument(EditorContext &context)
+{
+    if (DocumentKept(context))
+        return;
+    StepGuard guard;
+    guard.run([&] {
+        context.CMDialog1.FileName = QString();
+        context.CMDialog1.ShowOpen();
+    });
+    if (guard.lastError() == kDialogCancelled)
+        return;
+    const QString path = context.CMDialog1.FileName;
+    // A dialog that failed without a name chose nothing; an empty path in
+    // the list would hide the whole list at the next start.
+    if (path.isEmpty())
+        return;
+    ReadTextFile(context, path);
+    AddRecentFile(context, path);
+}
+
+void NewCommand(EditorContext &context)
+{
+    if (!PromptCancelled(context))
+        NewDocument(context);
+}
+
+void OpenCommand(EditorContext &context)
+{
+    if (!PromptCancelled(context))
+        OpenDocument(context);
+}
+
+void SaveCommand(EditorContext &context)
+{
+    SaveDocument(context);
+}
+
+void SaveAsCommand(EditorContext &context)
+{
+    const QString initialName = IsUntitled(context) ? QStringLiteral("Untitled.txt")
+                                                    : DocumentName(context.caption.Caption());
+    const QString path = AskSaveName(context, initialName);
+    if (path.isEmpty())
+        return;
+    WriteTextFile(context, path);
+    AddRecentFile(context, path);
+}
+
+bool QueryClose(EditorContext &context)
+{
+    if (!context.document.DocumentModified)
+        return true;
+    switch (AskToSaveChanges(context)) {
+    case MessageBox::Cancel:
+        return false;
+    case MessageBox::Yes:
+        return SaveDocument(context);
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "EditorContext.h"
+#include "fakes/FakeCommonDialog.h"
+#include "fakes/FakeMessageBox.h"
+#include "fakes/FakeMousePointer.h"
+#include "fakes/FakeRecentFileMenu.h"
+#include "fakes/FakeSettingsStore.h"
+#include "fakes/FakeTextArea.h"
+#include "fakes/FakeTextFiles.h"
+#include "fakes/FakeWindowCaption.h"
+
+// An editor whose every service is a fake; the store may be given, so that
+// two editors share one as two running copies do.
+struct FakeEditor
+{
+    FakeEditor() : FakeEditor(ownSettings) {}
+    explicit FakeEditor(SettingsStore &settings)
+        : context{textArea, caption, messageBox, pointer, files, dialog, settings, recentMenu, {}, {}}
+    {
+        textArea.SetChangeHandler([this] { context.document.DocumentModified = true; });
+    }
+
+    // A document holding text, titled with path ("" for untitled).
+    void hold(const QString &text, const QString &path, bool modified)
+    {
+        textArea.text = text;
+        caption.caption = path.isEmpty() ? QStringLiteral("Fernmoss - Untitled") : QStringLiteral("Fernmoss - ") + path;
+        context.document.DocumentModified = modified;
+    }
+
+    FakeTextArea textArea;
+    FakeWindowCaption caption;
+    FakeMessageBox messageBox;
+    FakeMousePointer pointer;
+    FakeTextFiles files;
+    FakeCommonDialog dialog;
+    FakeSettingsStore ownSettings;
+    FakeRecentFileMenu recentMenu;
+    EditorContext context;
+};

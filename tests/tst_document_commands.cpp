@@ -1,0 +1,312 @@
+#include "document/DocumentCommands.h"
+#include "document/DocumentTitle.h"
+#include "document/RecentFiles.h"
+#include "fakes/FakeEditor.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kOld = QStringLiteral("/docs/old.txt");
+const QString kSaved = QStringLiteral("/docs/saved.txt");
+const QString kOpened = QStringLiteral("/docs/opened.txt");
+const QString kListed = QStringLiteral("/docs/listed.txt");
+const QString kOldText = QStringLiteral("old text");
+const QByteArray kOldTextWritten = "old text\r\n";
+
+QString titleOf(const QString &path)
+{
+    return path.isEmpty() ? UntitledTitle : TitlePrefix + path;
+}
+
+// Plays the dialogs' outcomes in order: "cancel", "fail" (a failure that is
+// not a cancel), or the path chosen.
+void scriptDialogs(FakeCommonDialog &dialog, const QStringList &outcomes)
+{
+    for (const QString &outcome : outcomes) {
+        if (outcome == QLatin1String("cancel"))
+            dialog.willCancel();
+        else if (outcome == QLatin1String("fail"))
+            dialog.willDo([](FakeCommonDialog &d) {
+                d.FileName.clear();
+                throw PlatformError{20477, QStringLiteral("The file name is not valid.")};
+            });
+        else
+            dialog.willChooseFile(outcome);
+    }
+}
+
+QList<int> stylesOf(const FakeMessageBox &box)
+{
+    QList<int> styles;
+    for (const FakeMessageBox::Call &call : box.calls)
+        styles.append(call.style);
+    return styles;
+}
+
+} // namespace
+
+// New, Open, Save, Save As, closing, and the save prompt in front of them.
+class DocumentCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void promptPaths_data();
+    void promptPaths();
+    void saveWritesTitledDocumentWithoutDialog();
+    void saveAsProposesName_data();
+    void saveAsProposesName();
+    void cancelledSaveAsChangesNothing();
+    void saveAsToNewNameRetitlesAndHeadsTheList();
+};
+
+void DocumentCommandsTest::promptPaths_data()
+{
+    QTest::addColumn<QString>("command");      // New, Open, Recent (slot 1 lists kListed) or Close
+    QTest::addColumn<QString>("path");         // the document's path, "" when untitled
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");           // to the save prompt, when it is asked
+    QTest::addColumn<QStringList>("outcomes"); // of the dialogs shown, in order
+    QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<QStringList>("dialogs");  // shown
+    QTest::addColumn<QList<int>>("messages");  // styles of the boxes shown
+    QTest::addColumn<QString>("written");      // where the old text was saved, or ""
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("titlePath");
+    QTest::addColumn<bool>("modifiedAfter");
+    QTest::addColumn<bool>("closes");          // closing only
+
+    const int Yes = MessageBox::Yes, No = MessageBox::No, Cancel = MessageBox::Cancel;
+    const QString save = QStringLiteral("ShowSave"), open = QStringLiteral("ShowOpen");
+    const QString cancel = QStringLiteral("cancel");
+    const QList<int> none;
+    const QList<int> asked{MessageBox::YesNoCancelQuestion};
+    const QList<int> failedOnce{MessageBox::YesNoCancelQuestion, MessageBox::OkWarning};
+    const QList<int> failedTwice{MessageBox::YesNoCancelQuestion, MessageBox::OkWarning, MessageBox::OkWarning};
+    const QString newText, openedText = QStringLiteral("opened text"), listedText = QStringLiteral("listed text");
+
+    // Replacing a text by an empty one is a change: the new document counts
+    // as modified.
+    QTest::newRow("New, not modified")
+        << "New" << kOld << false << 0 << QStringList() << false
+        << QStringList() << none << "" << newText << "" << true << true;
+    QTest::newRow("New, Cancel")
+        << "New" << kOld << true << Cancel << QStringList() << false
+        << QStringList() << asked << "" << kOldText << kOld << true << true;
+    QTest::newRow("New, No")
+        << "New" << kOld << true << No << QStringList() << false
+        << QStringList() << asked << "" << newText << "" << true << true;
+    QTest::newRow("New, Yes, titled, written")
+        << "New" << kOld << true << Yes << QStringList() << false
+        << QStringList() << asked << kOld << newText << "" << true << true;
+    QTest::newRow("New, Yes, titled, write fails twice: text kept")
+        << "New" << kOld << true << Yes << QStringList() << true
+        << QStringList() << failedTwice << "" << kOldText << kOld << true << true;
+    QTest::newRow("New, Yes, untitled, name chosen")
+        << "New" << "" << true << Yes << QStringList{kSaved} << false
+        << QStringList{save} << asked << kSaved << newText << "" << true << true;
+    QTest::newRow("New, Yes, untitled, cancelled twice")
+        << "New" << "" << true << Yes << QStringList{cancel, cancel} << false
+        << QStringList{save, save} << asked << "" << kOldText << "" << true << true;
+    QTest::newRow("New, Yes, untitled, cancelled, then chosen")
+        << "New" << "" << true << Yes << QStringList{cancel, kSaved} << false
+        << QStringList{save, save} << asked << kSaved << newText << "" << true << true;
+    QTest::newRow("New, Yes, untitled, write fails, then cancelled")
+        << "New" << "" << true << Yes << QStringList{kSaved, cancel} << true
+        << QStringList{save, save} << failedOnce << "" << kOldText << "" << true << true;
+
+    QTest::newRow("Open, not modified")
+        << "Open" << kOld << false << 0 << QStringList{kOpened} << false
+        << QStringList{open} << none << "" << openedText << kOpened << false << true;
+    QTest::newRow("Open, not modified, dialog cancelled")
+        << "Open" << kOld << false << 0 << QStringList{cancel} << false
+        << QStringList{open} << none << "" << kOldText << kOld << false << true;
+    QTest::newRow("Open, not modified, dialog fails without a name")
+        << "Open" << kOld << false << 0 << QStringList{"fail"} << false
+        << QStringList{open} << none << "" << kOldText << kOld << false << true;
+    QTest::newRow("Open, Cancel")
+        << "Open" << kOld << true << Cancel << QStringList() << false
+        << QStringList() << asked << "" << kOldText << kOld << true << true;
+    QTest::newRow("Open, No")
+        << "Open" << kOld << true << No << QStringList{kOpened} << false
+        << QStringList{open} << asked << "" << openedText << kOpened << false << true;
+    QTest::newRow("Open, Yes, titled, written")
+        << "Open" << kOld << true << Yes << QStringList{kOpened} << false
+        << QStringList{open} << asked << kOld << openedText << kOpened << false << true;
+    QTest::newRow("Open, Yes, titled, write fails twice: text kept")
+        << "Open" << kOld << true << Yes << QStringList() << true
+        << QStringList() << failedTwice << "" << kOldText << kOld << true << true;
+    QTest::newRow("Open, Yes, untitled, name chosen")
+        << "Open" << "" << true << Yes << QStringList{kSaved, kOpened} << false
+        << QStringList{save, open} << asked << kSaved << openedText << kOpened << false << true;
+    QTest::newRow("Open, Yes, untitled, cancelled twice")
+        << "Open" << "" << true << Yes << QStringList{cancel, cancel} << false
+        << QStringList{save, save} << asked << "" << kOldText << "" << true << true;
+
+    QTest::newRow("Recent, not modified")
+        << "Recent" << kOld << false << 0 << QStringList() << false
+        << QStringList() << none << "" << listedText << kListed << false << true;
+    QTest::newRow("Recent, Cancel")
+        << "Recent" << kOld << true << Cancel << QStringList() << false
+        << QStringList() << asked << "" << kOldText << kOld << true << true;
+    QTest::newRow("Recent, No")
+        << "Recent" << kOld << true << No << QStringList() << false
+        << QStringList() << asked << "" << listedText << kListed << false << true;
+    QTest::newRow("Recent, Yes, titled, written")
+        << "Recent" << kOld << true << Yes << QStringList() << false
+        << QStringList() << asked << kOld << listedText << kListed << false << true;
+    QTest::newRow("Recent, Yes, titled, write fails: text kept")
+        << "Recent" << kOld << true << Yes << QStringList() << true
+        << QStringList() << failedOnce << "" << kOldText << kOld << true << true;
+    QTest::newRow("Recent, Yes, untitled, cancelled: text kept")
+        << "Recent" << "" << true << Yes << QStringList{cancel} << false
+        << QStringList{save} << asked << "" << kOldText << "" << true << true;
+
+    QTest::newRow("Close, not modified")
+        << "Close" << kOld << false << 0 << QStringList() << false
+        << QStringList() << none << "" << kOldText << kOld << false << true;
+    QTest::newRow("Close, Cancel: stays open")
+        << "Close" << kOld << true << Cancel << QStringList() << false
+        << QStringList() << asked << "" << kOldText << kOld << true << false;
+    QTest::newRow("Close, No")
+        << "Close" << kOld << true << No << QStringList() << false
+        << QStringList() << asked << "" << kOldText << kOld << true << true;
+    QTest::newRow("Close, Yes, titled, written")
+        << "Close" << kOld << true << Yes << QStringList() << false
+        << QStringList() << asked << kOld << kOldText << kOld << false << true;
+    QTest::newRow("Close, Yes, titled, write fails: stays open")
+        << "Close" << kOld << true << Yes << QStringList() << true
+        << QStringList() << failedOnce << "" << kOldText << kOld << true << false;
+    QTest::newRow("Close, Yes, untitled, name chosen")
+        << "Close" << "" << true << Yes << QStringList{kSaved} << false
+        << QStringList{save} << asked << kSaved << kOldText << kSaved << false << true;
+    QTest::newRow("Close, Yes, untitled, cancelled: stays open")
+        << "Close" << "" << true << Yes << QStringList{cancel} << false
+        << QStringList{save} << asked << "" << kOldText << "" << true << false;
+}
+
+void DocumentCommandsTest::promptPaths()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, path);
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(QStringList, outcomes);
+    QFETCH(bool, writeFails);
+
+    FakeEditor editor;
+    editor.ownSettings.SaveSetting(kSettingsApplication, kRecentFilesSection, RecentFileKey(1), kListed);
+    LoadRecentMenu(editor.context);
+    editor.files.files.insert(kOpened, "opened text");
+    editor.files.files.insert(kListed, "listed text");
+    if (writeFails) {
+        for (const QString &target : {kOld, kSaved})
+            editor.files.failures.insert(target, PlatformError{TextFiles::WriteFailed, QStringLiteral("Disk full")});
+    }
+    editor.hold(kOldText, path, modified);
+    editor.messageBox.answers = {answer};
+    scriptDialogs(editor.dialog, outcomes);
+
+    bool closes = true;
+    if (command == QLatin1String("New"))
+        NewCommand(editor.context);
+    else if (command == QLatin1String("Open"))
+        OpenCommand(editor.context);
+    else if (command == QLatin1String("Recent"))
+        RecentFileCommand(editor.context, 1);
+    else
+        closes = QueryClose(editor.context);
+
+    QTEST(editor.dialog.actions(), "dialogs");
+    QTEST(stylesOf(editor.messageBox), "messages");
+    const FakeMessageBox::Call &question = editor.messageBox.calls.value(0);
+    if (question.style == MessageBox::YesNoCancelQuestion) {
+        const QString name = path.isEmpty() ? QStringLiteral("Untitled") : path;
+        QCOMPARE(question.prompt, "The text in '" + name + "' has changed.\r\nDo you want to save the changes?");
+        QCOMPARE(question.title, QStringLiteral("Save Dialog"));
+    }
+    QFETCH(QString, written);
+    for (const QString &target : {kOld, kSaved})
+        QCOMPARE(editor.files.files.contains(target), target == written);
+    if (!written.isEmpty())
+        QCOMPARE(editor.files.files.value(written), kOldTextWritten);
+    QTEST(editor.textArea.text, "text");
+    QFETCH(QString, titlePath);
+    QCOMPARE(editor.caption.caption, titleOf(titlePath));
+    QTEST(editor.context.document.DocumentModified, "modifiedAfter");
+    QVERIFY(!editor.context.document.SaveCancelled);
+    QTEST(closes, "closes");
+}
+
+void DocumentCommandsTest::saveWritesTitledDocumentWithoutDialog()
+{
+    FakeEditor editor;
+    editor.hold(kOldText, kOld, true);
+
+    SaveCommand(editor.context);
+
+    QVERIFY(editor.dialog.calls.isEmpty());
+    QVERIFY(editor.messageBox.calls.isEmpty());
+    QCOMPARE(editor.files.files.value(kOld), kOldTextWritten);
+    QVERIFY(!editor.context.document.DocumentModified);
+    QCOMPARE(editor.textArea.focusCount, 1);
+}
+
+void DocumentCommandsTest::saveAsProposesName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("untitled") << QString() << QStringLiteral("Untitled.txt");
+    QTest::newRow("titled") << kOld << kOld;
+}
+
+void DocumentCommandsTest::saveAsProposesName()
+{
+    QFETCH(QString, path);
+    FakeEditor editor;
+    editor.hold(kOldText, path, true);
+    editor.dialog.willCancel();
+
+    SaveAsCommand(editor.context);
+
+    QCOMPARE(editor.dialog.actions(), QStringList{QStringLiteral("ShowSave")});
+    QTEST(editor.dialog.calls.first().FileName, "proposed");
+}
+
+void DocumentCommandsTest::cancelledSaveAsChangesNothing()
+{
+    FakeEditor editor;
+    editor.hold(kOldText, kOld, true);
+    editor.dialog.willCancel();
+
+    SaveAsCommand(editor.context);
+
+    QVERIFY(editor.files.files.isEmpty());
+    QVERIFY(editor.messageBox.calls.isEmpty());
+    QCOMPARE(editor.caption.caption, titleOf(kOld));
+    QVERIFY(editor.context.document.DocumentModified);
+    QVERIFY(editor.ownSettings.entries.isEmpty());
+}
+
+void DocumentCommandsTest::saveAsToNewNameRetitlesAndHeadsTheList()
+{
+    FakeEditor editor;
+    for (const QString &listed : {QStringLiteral("/docs/b.txt"), QStringLiteral("/docs/a.txt")})
+        AddRecentFile(editor.context, listed);
+    editor.hold(kOldText, kOld, true);
+    editor.dialog.willChooseFile(kSaved);
+
+    SaveAsCommand(editor.context);
+
+    QCOMPARE(editor.files.files.value(kSaved), kOldTextWritten);
+    QVERIFY(!editor.files.files.contains(kOld));
+    QCOMPARE(editor.caption.caption, titleOf(kSaved));
+    QVERIFY(!editor.context.document.DocumentModified);
+    const QStringList expected{kSaved, QStringLiteral("/docs/a.txt"), QStringLiteral("/docs/b.txt")};
+    QCOMPARE(editor.ownSettings.values(kSettingsApplication, kRecentFilesSection), expected);
+    QCOMPARE(editor.recentMenu.shownEntries(), expected);
+}
+
+QTEST_GUILESS_MAIN(DocumentCommandsTest)
+#include "tst_document_commands.moc"
