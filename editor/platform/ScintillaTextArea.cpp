@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -43,6 +46,46 @@ qsizetype countUnits(const char *bytes, qsizetype length)
             units += unitsOf(byte);
     }
     return units;
+}
+
+// The code point of the UTF-8 sequence at `index` and the bytes it takes. A
+// sequence cut short by the end of the buffer stands for U+FFFD.
+char32_t decodeUtf8At(const unsigned char *bytes, qsizetype size, qsizetype index, int *length)
+{
+    const unsigned char lead = bytes[index];
+    *length = sequenceLength(lead);
+    if (*length == 1)
+        return lead;
+    if (index + *length > size) {
+        *length = 1;
+        return QChar::ReplacementCharacter;
+    }
+    char32_t codePoint = lead & (0x7F >> *length);
+    for (int i = 1; i < *length; ++i)
+        codePoint = (codePoint << 6) | (bytes[index + i] & 0x3F);
+    return codePoint;
+}
+
+bool foldedMatchAt(const unsigned char *bytes, qsizetype size, qsizetype index, const QList<char32_t> &pattern)
+{
+    int length = 0;
+    for (char32_t expected : pattern) {
+        if (index >= size || FoldCase(decodeUtf8At(bytes, size, index, &length)) != expected)
+            return false;
+        index += length;
+    }
+    return true;
+}
+
+// Whether an occurrence of the folded pattern can begin at `index`: a cheap
+// look at its first byte, so that most bytes of a large text cost no decoding.
+bool mayBeginFolded(unsigned char byte, char32_t first)
+{
+    if (byte < 0x80)
+        return FoldCase(byte) == first;
+    // A continuation byte lies inside a character; any lead byte may start a
+    // character whose upper case is `first`.
+    return byte >= 0xC0;
 }
 
 } // namespace
@@ -255,6 +298,78 @@ void ScintillaTextArea::Undo()
         call(SCI_UNDO);
         m_lastStepWasUndo = true;
     }
+}
+
+// The buffer is searched where it lies, as UTF-8: a pattern that matches
+// byte for byte at a character's first byte matches the characters there.
+qsizetype ScintillaTextArea::Find(QStringView pattern, qsizetype from, FindDirection direction,
+                                  Qt::CaseSensitivity caseSensitivity) const
+{
+    // An empty pattern, or one with a lone surrogate that UTF-8 cannot hold,
+    // goes the plain way.
+    if (pattern.isEmpty() || !pattern.isValidUtf16())
+        return TextArea::Find(pattern, from, direction, caseSensitivity);
+
+    const qsizetype start = findStart(from, direction);
+    if (start < 0)
+        return -1;
+    const qsizetype size = call(SCI_GETLENGTH);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(call(SCI_GETCHARACTERPOINTER));
+    qsizetype found = -1;
+
+    if (caseSensitivity == Qt::CaseSensitive) {
+        const QByteArray needle = pattern.toUtf8();
+        if (direction == FindDirection::Down) {
+            const auto *end = bytes + size;
+            const auto *match = std::search(bytes + start, end,
+                                            std::boyer_moore_horspool_searcher(needle.cbegin(), needle.cend()));
+            if (match != end)
+                found = match - bytes;
+        } else {
+            // The last occurrence that begins at `start` or earlier is the
+            // first one met reading backwards from where it would end.
+            using Backwards = std::reverse_iterator<const unsigned char *>;
+            const Backwards first(bytes + qMin(size, start + needle.size()));
+            const Backwards last(bytes);
+            const Backwards match = std::search(first, last,
+                                                std::boyer_moore_horspool_searcher(needle.crbegin(), needle.crend()));
+            if (match != last)
+                found = (match.base() - bytes) - needle.size();
+        }
+    } else {
+        QList<char32_t> folded;
+        for (char32_t codePoint : pattern.toUcs4())
+            folded.append(FoldCase(codePoint));
+        const char32_t first = folded.first();
+        if (direction == FindDirection::Down) {
+            for (qsizetype i = start; i < size && found < 0; ++i) {
+                if (mayBeginFolded(bytes[i], first) && foldedMatchAt(bytes, size, i, folded))
+                    found = i;
+            }
+        } else {
+            for (qsizetype i = qMin(start, size - 1); i >= 0 && found < 0; --i) {
+                if (mayBeginFolded(bytes[i], first) && foldedMatchAt(bytes, size, i, folded))
+                    found = i;
+            }
+        }
+    }
+    return found < 0 ? -1 : unitsFromPosition(found);
+}
+
+qsizetype ScintillaTextArea::findStart(qsizetype from, FindDirection direction) const
+{
+    if (direction == FindDirection::Up)
+        return from < 0 ? -1 : positionFromUnits(from);
+
+    from = qMax<qsizetype>(from, 0);
+    if (from > lengthInUnits())
+        return -1;
+    // A position between the halves of a surrogate pair lies in front of the
+    // pair; downwards the search begins after it.
+    const qsizetype position = positionFromUnits(from);
+    if (unitsFromPosition(position) < from)
+        return position + sequenceLength(static_cast<unsigned char>(call(SCI_GETCHARAT, position)));
+    return position;
 }
 
 QString ScintillaTextArea::LineBreak() const

@@ -44,6 +44,8 @@ public:
 
     void SetFocus() override;
     void Undo() override;
+    qsizetype Find(QStringView pattern, qsizetype from, FindDirection direction,
+                   Qt::CaseSensitivity caseSensitivity) const override;
     QString LineBreak() const override;
     void SetChangeHandler(std::function<void()> handler) override;
 
@@ -74,6 +76,9 @@ private:
     void useLineBreakOf(const QByteArray &bytes);
     QByteArray withDocumentBreaks(const QString &text) const;
     void replaceRange(qsizetype from, qsizetype to, const QByteArray &bytes);
+    // The byte position at which a search from UTF-16 position `from` in
+    // that direction begins.
+    qsizetype findStart(qsizetype from, FindDirection direction) const;
 
     std::function<void()> m_changeHandler;
     QFont m_font;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextFind.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -46,6 +48,15 @@ public:
     // The area's own single-level undo: a second undo restores what the
     // first one removed.
     virtual void Undo() = 0;
+
+    // The position of an occurrence of `pattern` in the text (see
+    // FindInText), or -1. An area that holds its text in another form
+    // overrides this to search it in place.
+    virtual qsizetype Find(QStringView pattern, qsizetype from, FindDirection direction,
+                           Qt::CaseSensitivity caseSensitivity) const
+    {
+        return FindInText(Text(), pattern, from, direction, caseSensitivity);
+    }
 
     // The line break of the document: CR LF, or LF or CR alone for a text
     // that held only that break when it was assigned.

@@ -1,0 +1,132 @@
+#include "SearchEditor.h"
+#include "fakes/FakeTextArea.h"
+#include "platform/ScintillaTextArea.h"
+#include "search/FindNextMatch.h"
+
+#include <QTest>
+
+#include <memory>
+
+// Every case runs twice: against a plain string, and against the real text
+// area, which searches its own buffer in place.
+class SearchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findNextMatch_data();
+    void findNextMatch();
+    void movingTheCaretStartsANewSearch();
+};
+
+void SearchTest::findNextMatch_data()
+{
+    QTest::addColumn<bool>("realArea");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::addColumn<QString>("findWhat");
+    QTest::addColumn<bool>("matchCase");
+    // One search per word: D or U for the direction, then the 0-based start
+    // of the selection it makes, or "-" for the not-found message.
+    QTest::addColumn<QString>("searches");
+
+    const QString longText = QString(40000, QLatin1Char('x')) + QStringLiteral("needle") + QString(5, QLatin1Char('x'));
+    for (bool realArea : {false, true}) {
+        const char *area = realArea ? "text area" : "string";
+        const auto row = [&](const char *name, const QString &text, qsizetype caret, const QString &findWhat,
+                             bool matchCase, const char *searches) {
+            QTest::addRow("%s, %s", name, area)
+                << realArea << text << caret << findWhat << matchCase << QString::fromLatin1(searches);
+        };
+        row("abcabc, caret 0, down until not found", "abcabc", 0, "abc", false, "D0 D3 D- D-");
+        row("aaaa, overlapping occurrences", "aaaa", 0, "aa", true, "D0 D1 D2 D-");
+        row("case ignored: hello finds HELLO", "say HELLO", 0, "hello", false, "D4");
+        row("case matched: hello misses HELLO", "say HELLO", 0, "hello", true, "D-");
+        row("message quotes the string as typed", "xyz", 0, "Abc", false, "D-");
+        row("ab, caret at the end, up for b", "ab", 2, "b", false, "U-");
+        row("ab, caret at the end, up for a", "ab", 2, "a", false, "U0");
+        row("up from caret 0", "abab", 0, "ab", false, "U- U-");
+        row("up, occurrence reaching across the caret", "xabcd", 3, "abc", true, "U1");
+        row("up, then down finds the next after the match", "ab ab ab", 5, "ab", true, "U3 D6");
+        row("down, then up finds the one before the match", "ab ab ab", 1, "ab", true, "D3 U0 U-");
+        row("CR LF counts two", "a\r\nb", 0, "b", true, "D3");
+        row("match past 40,000, down", longText, 0, "NEEDLE", false, "D40000 D-");
+        row("match past 40,000, up from the end", longText, longText.size(), "needle", true, "U40000 U-");
+        row("ß before the match, case ignored", "Straße Weg", 0, "WEG", false, "D7");
+        row("ß itself, case ignored", "STRASSE straße", 0, "STRAßE", false, "D8");
+        row("character outside the BMP counts two", "\U0001D400 abc", 0, "ABC", false, "D3");
+        row("case of a character outside the BMP ignored", "x\U00010400y", 0, "\U00010428", false, "D1");
+        row("long s matches S, case ignored", "xſtop", 0, "STOP", false, "D1");
+    }
+}
+
+void SearchTest::findNextMatch()
+{
+    QFETCH(bool, realArea);
+    QFETCH(QString, text);
+    QFETCH(qsizetype, caret);
+    QFETCH(QString, findWhat);
+    QFETCH(bool, matchCase);
+    QFETCH(QString, searches);
+
+    std::unique_ptr<TextArea> area;
+    if (realArea)
+        area = std::make_unique<ScintillaTextArea>();
+    else
+        area = std::make_unique<FakeTextArea>();
+    area->SetText(text);
+    area->SetSelStart(caret);
+
+    // As the Find dialog leaves the state when Find is first pressed.
+    SearchEditor editor(*area);
+    SearchState &search = editor.context.search;
+    search.FindWhat = findWhat;
+    search.MatchCase = matchCase;
+    search.NewSearch = true;
+
+    const QString notFound = QStringLiteral("Cannot find \"") + findWhat + QLatin1Char('"');
+    for (const QString &step : searches.split(QLatin1Char(' '))) {
+        search.SearchDirection = step.front() == QLatin1Char('D') ? SearchDown : SearchUp;
+        const qsizetype selStartBefore = area->SelStart();
+        const qsizetype selLengthBefore = area->SelLength();
+        const qsizetype messagesBefore = editor.messageBox.calls.size();
+
+        FindNextMatch(editor.context);
+
+        if (step.mid(1) == QLatin1String("-")) {
+            QCOMPARE(editor.messageBox.calls.size(), messagesBefore + 1);
+            QCOMPARE(editor.messageBox.calls.last().prompt, notFound);
+            QCOMPARE(editor.messageBox.calls.last().style, int(MessageBox::OkOnly));
+            QCOMPARE(editor.messageBox.calls.last().title, QStringLiteral("Fernmoss"));
+            QCOMPARE(area->SelStart(), selStartBefore);
+            QCOMPARE(area->SelLength(), selLengthBefore);
+        } else {
+            QCOMPARE(editor.messageBox.calls.size(), messagesBefore);
+            QCOMPARE(area->SelStart(), step.mid(1).toLongLong());
+            QCOMPARE(area->SelLength(), findWhat.size());
+        }
+        QCOMPARE(search.LastFoundPos, area->SelStart());
+        QCOMPARE(search.NewSearch, false);
+    }
+}
+
+// A search after the user moved the caret starts at the caret itself, so an
+// occurrence right there is found rather than skipped.
+void SearchTest::movingTheCaretStartsANewSearch()
+{
+    FakeTextArea area;
+    area.SetText(QStringLiteral("abab"));
+    SearchEditor editor(area);
+    editor.context.search.FindWhat = QStringLiteral("ab");
+    editor.context.search.NewSearch = true;
+
+    FindNextMatch(editor.context);
+    QCOMPARE(area.SelStart(), 0);
+    area.SetSelStart(2);
+    FindNextMatch(editor.context);
+    QCOMPARE(area.SelStart(), 2);
+    QVERIFY(editor.messageBox.calls.isEmpty());
+}
+
+QTEST_MAIN(SearchTest)
+#include "tst_search.moc"
