@@ -1,30 +1,13 @@
 #pragma once
 
-#include "EditorContext.h"
-#include "fakes/FakeCommonDialog.h"
-#include "fakes/FakeMessageBox.h"
-#include "fakes/FakeMousePointer.h"
-#include "fakes/FakeRecentFileMenu.h"
-#include "fakes/FakeSettingsStore.h"
-#include "fakes/FakeTextFiles.h"
-#include "fakes/FakeWindowCaption.h"
+#include "fakes/FakeEditor.h"
 
 // An editor over fakes around the text area given, as startup leaves it for
 // the search: searches go down.
-struct SearchEditor
+struct SearchEditor : FakeEditor
 {
-    explicit SearchEditor(TextArea &textArea)
-        : context{textArea, caption, messageBox, pointer, files, dialog, settings, recentMenu, {}, {}}
+    explicit SearchEditor(TextArea &area) : FakeEditor(area, files)
     {
         context.search.SearchDirection = SearchDown;
     }
-
-    FakeWindowCaption caption;
-    FakeMessageBox messageBox;
-    FakeMousePointer pointer;
-    FakeTextFiles files;
-    FakeCommonDialog dialog;
-    FakeSettingsStore settings;
-    FakeRecentFileMenu recentMenu;
-    EditorContext context;
 };

@@ -1,15 +1,9 @@
-#include "EditorContext.h"
 #include "document/DocumentTitle.h"
 #include "document/Startup.h"
 #include "document/TextFile.h"
-#include "fakes/FakeCommonDialog.h"
-#include "fakes/FakeMessageBox.h"
-#include "fakes/FakeMousePointer.h"
-#include "fakes/FakeRecentFileMenu.h"
-#include "fakes/FakeSettingsStore.h"
+#include "fakes/FakeEditor.h"
 #include "fakes/FakeTextArea.h"
 #include "fakes/FakeTextFiles.h"
-#include "fakes/FakeWindowCaption.h"
 #include "platform/QtTextFiles.h"
 #include "platform/ScintillaTextArea.h"
 
@@ -24,24 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// An editor over fakes, with the text area and the files given.
-struct Editor
-{
-    Editor(TextArea &textArea, TextFiles &files)
-        : context{textArea, caption, messageBox, pointer, files, dialog, settings, recentMenu, {}, {}}
-    {
-        textArea.SetChangeHandler([this] { context.document.DocumentModified = true; });
-    }
-
-    FakeWindowCaption caption;
-    FakeMessageBox messageBox;
-    FakeMousePointer pointer;
-    FakeCommonDialog dialog;
-    FakeSettingsStore settings;
-    FakeRecentFileMenu recentMenu;
-    EditorContext context;
-};
 
 QByteArray readBytes(const QString &path)
 {
@@ -140,7 +116,7 @@ void DocumentTest::fileRoundTripAddsOnlyTheLineBreak()
     QFETCH(QByteArray, appended);
     ScintillaTextArea textArea;
     QtTextFiles files;
-    Editor editor(textArea, files);
+    FakeEditor editor(textArea, files);
     const QString file = path(QStringLiteral("round.txt"));
     writeBytes(file, content);
 
@@ -157,7 +133,7 @@ void DocumentTest::readTitlesAndLeavesDocumentUnmodified()
     FakeTextArea textArea;
     FakeTextFiles files;
     files.files.insert(QStringLiteral("/docs/a.txt"), "text");
-    Editor editor(textArea, files);
+    FakeEditor editor(textArea, files);
     editor.context.document.DocumentModified = true;
 
     ReadTextFile(editor.context, QStringLiteral("/docs/a.txt"));
@@ -174,7 +150,7 @@ void DocumentTest::missingFileChangesNothing()
     FakeTextArea textArea;
     textArea.text = QStringLiteral("kept");
     FakeTextFiles files;
-    Editor editor(textArea, files);
+    FakeEditor editor(textArea, files);
     editor.caption.caption = QStringLiteral("Fernmoss - old.txt");
     editor.context.document.DocumentModified = true;
 
@@ -195,7 +171,7 @@ void DocumentTest::readFailureAfterOpenKeepsTitleAndText()
     textArea.text = QStringLiteral("kept");
     FakeTextFiles files;
     files.failures.insert(QStringLiteral("bad.txt"), PlatformError{TextFiles::ReadFailed, QStringLiteral("I/O error")});
-    Editor editor(textArea, files);
+    FakeEditor editor(textArea, files);
 
     ReadTextFile(editor.context, QStringLiteral("bad.txt"));
 
@@ -220,7 +196,7 @@ void DocumentTest::failedWriteKeepsFileAndModifiedDocument()
     QFETCH(QString, kind);
     ScintillaTextArea textArea;
     QtTextFiles files;
-    Editor editor(textArea, files);
+    FakeEditor editor(textArea, files);
     const QByteArray original("original content\r\n");
     QString target = path(QStringLiteral("doc.txt"));
     writeBytes(target, original);
@@ -259,7 +235,7 @@ void DocumentTest::textTheFileCannotHoldIsAFailedWrite()
 {
     ScintillaTextArea textArea;
     QtTextFiles files;
-    Editor editor(textArea, files);
+    FakeEditor editor(textArea, files);
     const QString target = path(QStringLiteral("latin.txt"));
     writeBytes(target, "caf\xe9");
     ReadTextFile(editor.context, target);
@@ -278,7 +254,7 @@ void DocumentTest::writeKeepsSymlinkAndPermissions()
 {
     ScintillaTextArea textArea;
     QtTextFiles files;
-    Editor editor(textArea, files);
+    FakeEditor editor(textArea, files);
     const QString target = path(QStringLiteral("target.txt"));
     const QString link = path(QStringLiteral("link.txt"));
     writeBytes(target, "old");
@@ -321,7 +297,7 @@ void DocumentTest::startupOpensTheWholeArgumentText()
     FakeTextFiles files;
     for (const QString &name : {QStringLiteral("notes.txt"), QStringLiteral("my notes.txt"), QStringLiteral("Untitled")})
         files.files.insert(name, "content");
-    Editor editor(textArea, files);
+    FakeEditor editor(textArea, files);
 
     StartDocument(editor.context, argument);
 
@@ -341,7 +317,7 @@ void DocumentTest::startupWithRelativeNameSavesWhereItRead()
     writeBytes(path(QStringLiteral("relative.txt")), "text");
     ScintillaTextArea textArea;
     QtTextFiles files;
-    Editor editor(textArea, files);
+    FakeEditor editor(textArea, files);
 
     StartDocument(editor.context, QStringLiteral("relative.txt"));
     textArea.SetText(QStringLiteral("changed"));

@@ -10,15 +10,18 @@
 #include "fakes/FakeTextFiles.h"
 #include "fakes/FakeWindowCaption.h"
 
-// An editor whose every service is a fake; the store may be given, so that
-// two editors share one as two running copies do.
+// An editor whose services are fakes. The text area and the files may be
+// real ones instead, and the store may be given, so that two editors share
+// one as two running copies do.
 struct FakeEditor
 {
-    FakeEditor() : FakeEditor(ownSettings) {}
-    explicit FakeEditor(SettingsStore &settings)
-        : context{textArea, caption, messageBox, pointer, files, dialog, settings, recentMenu, {}, {}}
+    FakeEditor() : FakeEditor(textArea, files, ownSettings) {}
+    explicit FakeEditor(SettingsStore &settings) : FakeEditor(textArea, files, settings) {}
+    FakeEditor(TextArea &area, TextFiles &fileSystem) : FakeEditor(area, fileSystem, ownSettings) {}
+    FakeEditor(TextArea &area, TextFiles &fileSystem, SettingsStore &settings)
+        : context{area, caption, messageBox, pointer, fileSystem, dialog, settings, recentMenu, {}, {}}
     {
-        textArea.SetChangeHandler([this] { context.document.DocumentModified = true; });
+        area.SetChangeHandler([this] { context.document.DocumentModified = true; });
     }
 
     // A document holding text, titled with path ("" for untitled).
