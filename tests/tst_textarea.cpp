@@ -29,6 +29,10 @@ private slots:
     void changeRaisedOncePerContentChange();
     void changeNotRaisedWithoutContentChange();
     void composingIsNoChangeCommittingIs();
+    void retypingTheSelectedCharacterIsNoChange();
+    void splittingOrJoiningCrLfKeepsPositions_data();
+    void splittingOrJoiningCrLfKeepsPositions();
+    void typingBeyondTheBasicPlaneInserts();
 
     void undoTogglesAndTextEmptiesHistory();
     void windowShortcutsWinOverTheWidget();
@@ -248,6 +252,78 @@ void TextAreaTest::composingIsNoChangeCommittingIs()
     QApplication::sendEvent(area, &commit);
     QCOMPARE(changes, 1);
     QCOMPARE(area->Text(), QStringLiteral("ab\u304b"));
+}
+
+void TextAreaTest::retypingTheSelectedCharacterIsNoChange()
+{
+    area->SetText(QStringLiteral("ab"));
+    area->SetSelStart(0);
+    area->SetSelLength(1);
+    changes = 0;
+    QTest::keyClick(area, Qt::Key_A);
+    QCOMPARE(area->Text(), QStringLiteral("ab"));
+    QCOMPARE(changes, 0);
+    QTest::keyClick(area, Qt::Key_X);
+    QCOMPARE(changes, 1);
+}
+
+void TextAreaTest::splittingOrJoiningCrLfKeepsPositions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("insert between CR and LF") << QStringLiteral("ab\r\ncd\r\nef") << 3 << 0 << QStringLiteral("X")
+                                              << QStringLiteral("ab\rX\ncd\r\nef");
+    QTest::newRow("remove what stands between CR and LF") << QStringLiteral("ab\rX\ncd\r\nef") << 3 << 1 << QString()
+                                                          << QStringLiteral("ab\r\ncd\r\nef");
+    QTest::newRow("remove the LF of a pair") << QStringLiteral("ab\r\ncd\r\nef") << 3 << 1 << QString()
+                                             << QStringLiteral("ab\rcd\r\nef");
+    QTest::newRow("remove the CR of a pair") << QStringLiteral("ab\r\ncd\r\nef") << 2 << 1 << QString()
+                                             << QStringLiteral("ab\ncd\r\nef");
+}
+
+void TextAreaTest::splittingOrJoiningCrLfKeepsPositions()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, inserted);
+    QFETCH(QString, expected);
+
+    area->SetText(text);
+    area->SetSelStart(start);
+    area->SetSelLength(length);
+    area->SetSelText(inserted);
+    QCOMPARE(area->Text(), expected);
+    QCOMPARE(area->SelStart(), start + inserted.size());
+
+    // Every position after the edit still names the character it did.
+    for (int position = 0; position < expected.size(); ++position) {
+        area->SetSelStart(position);
+        area->SetSelLength(1);
+        QCOMPARE(area->SelStart(), position);
+        QCOMPARE(area->SelText(), expected.mid(position, 1));
+    }
+
+    area->Undo();
+    QCOMPARE(area->Text(), text);
+    area->SetSelStart(text.size() - 1);
+    area->SetSelLength(1);
+    QCOMPARE(area->SelText(), text.right(1));
+}
+
+void TextAreaTest::typingBeyondTheBasicPlaneInserts()
+{
+    area->SetText(QStringLiteral("ab"));
+    area->SetSelStart(1);
+    changes = 0;
+    QTest::sendKeyEvent(QTest::Click, area, Qt::Key(0x1F600), QStringLiteral("\U0001F600"), Qt::NoModifier);
+    QCOMPARE(area->Text(), QStringLiteral("a\U0001F600b"));
+    QCOMPARE(area->SelStart(), 3);
+    QCOMPARE(changes, 1);
 }
 
 void TextAreaTest::undoTogglesAndTextEmptiesHistory()

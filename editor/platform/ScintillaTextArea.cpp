@@ -165,10 +165,7 @@ ScintillaTextArea::ScintillaTextArea(QWidget *parent)
     applyStyle();
 }
 
-ScintillaTextArea::~ScintillaTextArea()
-{
-    qDeleteAll(m_pendingAccessibleEvents);
-}
+ScintillaTextArea::~ScintillaTextArea() = default;
 
 QString ScintillaTextArea::Text() const
 {
@@ -391,6 +388,7 @@ void ScintillaTextArea::SetChangeHandler(std::function<void()> handler)
 
 qsizetype ScintillaTextArea::unitsFromPosition(qsizetype position) const
 {
+    ensureLineIndex();
     const qsizetype line = call(SCI_LINEFROMPOSITION, position);
     const qsizetype lineStart = call(SCI_POSITIONFROMLINE, line);
     const qsizetype lineUnits = call(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16);
@@ -401,6 +399,7 @@ qsizetype ScintillaTextArea::unitsFromPosition(qsizetype position) const
 
 qsizetype ScintillaTextArea::positionFromUnits(qsizetype units) const
 {
+    ensureLineIndex();
     units = qBound<qsizetype>(0, units, lengthInUnits());
     const qsizetype line = call(SCI_LINEFROMINDEXPOSITION, units, SC_LINECHARACTERINDEX_UTF16);
     const qsizetype lineStart = call(SCI_POSITIONFROMLINE, line);
@@ -421,6 +420,12 @@ qsizetype ScintillaTextArea::positionFromUnits(qsizetype units) const
 qsizetype ScintillaTextArea::lengthInUnits() const
 {
     return unitsFromPosition(call(SCI_GETLENGTH));
+}
+
+QByteArray ScintillaTextArea::textBytes(qsizetype from, qsizetype to) const
+{
+    const auto *bytes = reinterpret_cast<const char *>(call(SCI_GETRANGEPOINTER, from, to - from));
+    return QByteArray(bytes, to - from);
 }
 
 QString ScintillaTextArea::textBetween(qsizetype from, qsizetype to) const
@@ -458,27 +463,40 @@ void ScintillaTextArea::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The widget drops a typed character beyond the Basic Multilingual Plane
+    // (its text starts with a surrogate); it is typed here instead.
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.front().isHighSurrogate()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        SendScintilla(SCI_REPLACESEL, 0UL, typed.toUtf8().constData());
+        event->accept();
+        return;
+    }
     QsciScintilla::keyPressEvent(event);
 }
 
 void ScintillaTextArea::onModified(int position, int modificationType, const char *text, int length)
 {
+    // The widget hands over no text with these notifications: what an edit
+    // removes is read from the buffer before it goes, what it inserts from
+    // the buffer once it is there.
+    Q_UNUSED(text);
     if (m_composing || length == 0)
         return;
     if (!(modificationType & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)))
         m_lastStepWasUndo = false;
 
-    if (QAccessible::isActive()) {
-        const qsizetype offset = unitsFromPosition(position);
-        if (modificationType & SC_MOD_BEFOREINSERT)
-            m_pendingAccessibleEvents.append(
-                new QAccessibleTextInsertEvent(this, int(offset), decodeUtf8(text, length)));
-        else
-            m_pendingAccessibleEvents.append(
-                new QAccessibleTextRemoveEvent(this, int(offset), textBetween(position, position + length)));
-    }
+    Edit edit{bool(modificationType & SC_MOD_BEFOREINSERT), position, length, {}, -1};
+    const bool accessible = QAccessible::isActive();
+    if (accessible)
+        edit.offset = unitsFromPosition(position);
+    constexpr qsizetype kLongestCompared = 4096;
+    if (!edit.insert && (accessible || length <= kLongestCompared))
+        edit.removed = textBytes(position, position + length);
+    if (splitsOrJoinsCrLf(edit))
+        m_lineIndexStale = true;
+    m_edits.append(edit);
 
-    m_changePending = true;
     // A change outside any event or call of ours (none is known) is still
     // reported, once the widget has finished it.
     if (m_operationDepth == 0 && !m_flushQueued) {
@@ -487,15 +505,67 @@ void ScintillaTextArea::onModified(int position, int modificationType, const cha
     }
 }
 
+// The widget's UTF-16 line index misses an edit that splits a CR LF pair or
+// makes one of a lone CR and a lone LF: the lines after it would be counted
+// wrongly. Such an edit is rare, and the index is rebuilt before its next use.
+bool ScintillaTextArea::splitsOrJoinsCrLf(const Edit &edit) const
+{
+    const qsizetype size = call(SCI_GETLENGTH);
+    const auto at = [this, size](qsizetype index) {
+        return index < 0 || index >= size ? '\0' : char(call(SCI_GETCHARAT, index));
+    };
+    // What an insert brings is not known yet: one next to a CR or an LF may
+    // make a pair.
+    if (edit.insert)
+        return at(edit.position - 1) == '\r' || at(edit.position) == '\n';
+    const qsizetype end = edit.position + edit.length;
+    return (at(edit.position - 1) == '\r' && (at(edit.position) == '\n' || at(end) == '\n'))
+        || (at(end - 1) == '\r' && at(end) == '\n');
+}
+
+void ScintillaTextArea::ensureLineIndex() const
+{
+    if (!m_lineIndexStale)
+        return;
+    m_lineIndexStale = false;
+    call(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+    call(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+}
+
+// Whether the operation's edits left the content as it was: typing a
+// selected character over itself, or undoing that, removes some bytes and
+// inserts the same bytes at the same place.
+bool ScintillaTextArea::changesContent(const QList<Edit> &edits) const
+{
+    if (edits.size() != 2)
+        return !edits.isEmpty();
+    const Edit &removal = edits.first();
+    const Edit &insert = edits.last();
+    return removal.insert || !insert.insert || removal.position != insert.position || removal.removed.isNull()
+        || removal.removed != textBytes(insert.position, insert.position + insert.length);
+}
+
 void ScintillaTextArea::flushChange()
 {
     m_flushQueued = false;
-    const QList<QAccessibleEvent *> events = std::exchange(m_pendingAccessibleEvents, {});
-    for (QAccessibleEvent *event : events) {
-        QAccessible::updateAccessibility(event);
-        delete event;
+    const QList<Edit> edits = std::exchange(m_edits, {});
+    if (QAccessible::isActive()) {
+        const qsizetype size = call(SCI_GETLENGTH);
+        for (const Edit &edit : edits) {
+            if (edit.offset < 0)
+                continue;
+            if (edit.insert) {
+                const qsizetype end = qMin(edit.position + edit.length, size);
+                QAccessibleTextInsertEvent event(this, int(edit.offset), textBetween(edit.position, end));
+                QAccessible::updateAccessibility(&event);
+            } else {
+                QAccessibleTextRemoveEvent event(this, int(edit.offset),
+                                                 decodeUtf8(edit.removed.constData(), edit.removed.size()));
+                QAccessible::updateAccessibility(&event);
+            }
+        }
     }
-    if (std::exchange(m_changePending, false) && m_changeHandler)
+    if (changesContent(edits) && m_changeHandler)
         m_changeHandler();
 }
 

@@ -4,8 +4,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-class QAccessibleEvent;
-
 // The text area on a QScintilla widget. The buffer holds the text as UTF-8
 // bytes exactly as assigned; positions reach the callers as UTF-16 units
 // through the widget's UTF-16 line index, so a conversion costs one line's
@@ -70,7 +68,24 @@ protected:
 private:
     class Operation;
 
+    // One insert or removal of an operation.
+    struct Edit
+    {
+        bool insert = false;
+        qsizetype position = 0;
+        qsizetype length = 0;
+        // What a removal took away, when short enough to keep or needed by
+        // a screen reader.
+        QByteArray removed;
+        // The position in UTF-16 units, kept only for a screen reader.
+        qsizetype offset = -1;
+    };
+
     void onModified(int position, int modificationType, const char *text, int length);
+    bool splitsOrJoinsCrLf(const Edit &edit) const;
+    void ensureLineIndex() const;
+    bool changesContent(const QList<Edit> &edits) const;
+    QByteArray textBytes(qsizetype from, qsizetype to) const;
     void flushChange();
     void applyStyle();
     void useLineBreakOf(const QByteArray &bytes);
@@ -85,9 +100,10 @@ private:
     QColor m_textColor;
     QColor m_backColor;
     int m_operationDepth = 0;
-    bool m_changePending = false;
+    // The edits of the current operation, reported together at its end.
+    QList<Edit> m_edits;
+    mutable bool m_lineIndexStale = false;
     bool m_flushQueued = false;
     bool m_composing = false;
     bool m_lastStepWasUndo = false;
-    QList<QAccessibleEvent *> m_pendingAccessibleEvents;
 };

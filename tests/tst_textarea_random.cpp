@@ -1,0 +1,452 @@
+#include "platform/ScintillaTextArea.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+constexpr int StepCount = 1000;
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// A string as it reads in a failure message: quoted, with line breaks, NULs
+// and everything outside ASCII escaped.
+QString visible(const QString &text)
+{
+    QString shown = QStringLiteral("\"");
+    for (char32_t c : text.toUcs4()) {
+        if (c == U'\r')
+            shown += QStringLiteral("\\r");
+        else if (c == U'\n')
+            shown += QStringLiteral("\\n");
+        else if (c == U'"' || c == U'\\')
+            shown += QLatin1Char('\\') + QChar(c);
+        else if (c > 0xFFFF)
+            shown += QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0'));
+        else if (c < 0x20 || c > 0x7E)
+            shown += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        else
+            shown += QChar(c);
+    }
+    return shown + QLatin1Char('"');
+}
+
+bool splitsSurrogatePair(const QString &text, qsizetype position)
+{
+    return position > 0 && position < text.size() && text.at(position - 1).isHighSurrogate()
+        && text.at(position).isLowSurrogate();
+}
+
+// The break a document keeps when it is assigned: a lone LF or a lone CR if
+// that is the only kind it holds, else CR LF.
+QString lineBreakOf(const QString &text)
+{
+    bool crlf = false, lf = false, cr = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            crlf = true;
+            ++i;
+        } else if (text.at(i) == u'\r') {
+            cr = true;
+        } else if (text.at(i) == u'\n') {
+            lf = true;
+        }
+    }
+    if (lf && !cr && !crlf)
+        return QStringLiteral("\n");
+    if (cr && !lf && !crlf)
+        return QStringLiteral("\r");
+    return CrLf;
+}
+
+QString withLineBreak(QString text, const QString &lineBreak)
+{
+    text.replace(CrLf, QStringLiteral("\n")).replace(u'\r', u'\n');
+    return text.replace(u'\n', lineBreak);
+}
+
+// What the area should hold, worked out without the widget.
+struct AreaModel
+{
+    QString text;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString lineBreak = CrLf;
+
+    void replaceSelection(const QString &inserted)
+    {
+        text.replace(start, length, inserted);
+        start += inserted.size();
+        length = 0;
+    }
+};
+
+// What Undo should do, as far as the steps since the last assignment of the
+// text tell. Right after it nothing can be undone; after one edit, Undo
+// brings back the assigned text. After more edits the widget may join runs
+// of typing into one undo step, so only the toggle is checked: an Undo that
+// follows an Undo restores the text as it was before that one.
+struct UndoHistory
+{
+    static constexpr int Unknown = -1;
+    int editsBack = 0;
+    QString assigned;
+    bool lastStepWasUndo = false;
+    QString beforeLastUndo;
+
+    void assign(const QString &text)
+    {
+        editsBack = 0;
+        assigned = text;
+        lastStepWasUndo = false;
+    }
+
+    void forget()
+    {
+        editsBack = Unknown;
+        lastStepWasUndo = false;
+    }
+
+    void edited(const QString &before, const QString &after)
+    {
+        if (before == after)
+            return;
+        editsBack = editsBack == 0 ? 1 : Unknown;
+        lastStepWasUndo = false;
+    }
+};
+
+// Drives the text area with random steps, through its interface and through
+// key events on the widget, and keeps a plain model of what it must hold.
+class RandomEditor
+{
+public:
+    RandomEditor(ScintillaTextArea &area, quint32 seed) : m_area(area), m_random(seed)
+    {
+        m_area.SetChangeHandler([this] { m_textsAtChange.append(m_area.Text()); });
+    }
+
+    // Applies one random step and returns what it did, as a replayable
+    // description.
+    QString step()
+    {
+        m_textsAtChange.clear();
+        m_problem.clear();
+        m_before = m_model.text;
+
+        const int roll = int(m_random.bounded(100));
+        QString operation;
+        if (roll < 15)
+            operation = setSelStart();
+        else if (roll < 25)
+            operation = setSelLength();
+        else if (roll < 45)
+            operation = typeCharacter();
+        else if (roll < 50)
+            operation = pressEnter();
+        else if (roll < 60)
+            operation = pressBackspace();
+        else if (roll < 62)
+            operation = pressDelete();
+        else if (roll < 75)
+            operation = setSelText();
+        else if (roll < 80)
+            operation = setText(randomDocument());
+        else if (roll < 83)
+            operation = setText(m_model.text);
+        else
+            operation = undo();
+
+        // A change the widget reports late still belongs to this step.
+        QCoreApplication::processEvents();
+        return operation;
+    }
+
+    // Empty when the area agrees with the model, else what differs.
+    QString mismatch() const
+    {
+        if (!m_problem.isEmpty())
+            return m_problem;
+        const QString text = m_area.Text();
+        if (text != m_model.text)
+            return QStringLiteral("Text() is %1, expected %2").arg(visible(text), visible(m_model.text));
+        if (m_area.SelStart() != m_model.start || m_area.SelLength() != m_model.length)
+            return QStringLiteral("selection is %1+%2, expected %3+%4 in %5")
+                .arg(m_area.SelStart()).arg(m_area.SelLength())
+                .arg(m_model.start).arg(m_model.length).arg(visible(text));
+        if (m_area.SelText() != m_model.text.mid(m_model.start, m_model.length))
+            return QStringLiteral("SelText() is %1").arg(visible(m_area.SelText()));
+        if (m_area.LineBreak() != m_model.lineBreak)
+            return QStringLiteral("LineBreak() is %1, expected %2")
+                .arg(visible(m_area.LineBreak()), visible(m_model.lineBreak));
+        const bool changed = m_model.text != m_before;
+        if (m_textsAtChange.size() != (changed ? 1 : 0))
+            return QStringLiteral("change handler called %1 times, expected %2")
+                .arg(m_textsAtChange.size()).arg(changed ? 1 : 0);
+        if (changed && m_textsAtChange.first() != text)
+            return QStringLiteral("change handler saw %1 before the step was done")
+                .arg(visible(m_textsAtChange.first()));
+        return QString();
+    }
+
+private:
+    template<typename T>
+    const T &pick(const QList<T> &items)
+    {
+        return items.at(m_random.bounded(int(items.size())));
+    }
+
+    // A position to select at: anywhere in the text, often where a unit
+    // count is easy to get wrong (between CR and LF, after a CR LF pair,
+    // inside a surrogate pair), sometimes out of range.
+    qsizetype randomPosition()
+    {
+        const QString &text = m_model.text;
+        QList<qsizetype> awkward;
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            if (text.at(i - 1) == u'\r' && text.at(i) == u'\n')
+                awkward << i << i + 1;
+            if (splitsSurrogatePair(text, i))
+                awkward << i;
+        }
+        const int roll = int(m_random.bounded(10));
+        if (roll < 4 && !awkward.isEmpty())
+            return pick(awkward);
+        if (roll < 8)
+            return m_random.bounded(text.size() + 1);
+        return m_random.bounded(2) ? -1 - m_random.bounded(3) : text.size() + 1 + m_random.bounded(4);
+    }
+
+    // Random text for SetSelText and SetText, with line breaks of the given
+    // kind (an empty kind mixes all three).
+    QString randomText(int maxPieces, const QString &lineBreak)
+    {
+        static const QList<QString> pieces = {
+            QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Z"), QStringLiteral(" "),
+            QStringLiteral("\u00e9"), QStringLiteral("\u00a0"), QStringLiteral("\u20ac"),
+            QStringLiteral("\U0001F600"), QStringLiteral("e\u0301"), QStringLiteral("\uFEFF"),
+            QString(QChar(u'\0'))};
+        static const QList<QString> breaks = {CrLf, QStringLiteral("\n"), QStringLiteral("\r")};
+        QString text;
+        const int count = int(m_random.bounded(maxPieces + 1));
+        for (int i = 0; i < count; ++i) {
+            if (m_random.bounded(4) == 0)
+                text += lineBreak.isEmpty() ? pick(breaks) : lineBreak;
+            else
+                text += pick(pieces);
+        }
+        return text;
+    }
+
+    QString randomDocument()
+    {
+        static const QList<QString> kinds = {CrLf, QStringLiteral("\n"), QStringLiteral("\r"), QString()};
+        return randomText(30, pick(kinds));
+    }
+
+    void edit(const QString &inserted)
+    {
+        m_model.replaceSelection(inserted);
+        m_undo.edited(m_before, m_model.text);
+    }
+
+    // A key typed over a selection goes into the widget's undo history even
+    // when it puts back the text it replaced; what Undo does next is then
+    // the widget's own business.
+    void editByKey(const QString &inserted)
+    {
+        if (m_model.length > 0 && m_model.text.mid(m_model.start, m_model.length) == inserted)
+            m_undo.forget();
+        edit(inserted);
+    }
+
+    QString setSelStart()
+    {
+        const qsizetype position = randomPosition();
+        m_area.SetSelStart(position);
+        m_model.start = qBound<qsizetype>(0, position, m_model.text.size());
+        if (splitsSurrogatePair(m_model.text, m_model.start))
+            --m_model.start;
+        m_model.length = 0;
+        return QStringLiteral("SetSelStart(%1)").arg(position);
+    }
+
+    QString setSelLength()
+    {
+        qsizetype end = randomPosition();
+        // No negative lengths: an end before the start is mirrored past it.
+        if (end < m_model.start)
+            end = 2 * m_model.start - end;
+        const qsizetype length = end - m_model.start;
+        m_area.SetSelLength(length);
+        end = qMin(end, m_model.text.size());
+        if (splitsSurrogatePair(m_model.text, end))
+            --end;
+        m_model.length = end - m_model.start;
+        return QStringLiteral("SetSelLength(%1)").arg(length);
+    }
+
+    QString typeCharacter()
+    {
+        static const QList<QString> characters = {
+            QStringLiteral("a"), QStringLiteral("Z"), QStringLiteral(" "), QStringLiteral("7"),
+            QStringLiteral("\u00e9"), QStringLiteral("\u00a0"), QStringLiteral("\u20ac"),
+            QStringLiteral("\U0001F600")};
+        const QString typed = pick(characters);
+        if (typed.at(0).unicode() < 0x80) {
+            QTest::keyClick(&m_area, typed.at(0).toLatin1());
+        } else {
+            // The key a keyboard reports for a character without a key of
+            // its own is its upper-case code point.
+            const char32_t code = QChar::toUpper(typed.toUcs4().constFirst());
+            QTest::sendKeyEvent(QTest::Click, &m_area, Qt::Key(code), typed, Qt::NoModifier);
+        }
+        editByKey(typed);
+        return QStringLiteral("type %1").arg(visible(typed));
+    }
+
+    QString pressEnter()
+    {
+        QTest::keyClick(&m_area, Qt::Key_Return);
+        editByKey(m_model.lineBreak);
+        return QStringLiteral("press Enter");
+    }
+
+    // Backspace takes the selection, else the character before the caret: a
+    // CR LF pair and a surrogate pair each go as one.
+    QString pressBackspace()
+    {
+        const QString &text = m_model.text;
+        qsizetype from = m_model.start;
+        const qsizetype to = m_model.start + m_model.length;
+        if (from == to && from > 0)
+            from -= from >= 2 && (text.mid(from - 2, 2) == CrLf || splitsSurrogatePair(text, from - 1)) ? 2 : 1;
+        QTest::keyClick(&m_area, Qt::Key_Backspace);
+        m_model.start = from;
+        m_model.length = to - from;
+        edit(QString());
+        return QStringLiteral("press Backspace");
+    }
+
+    // Delete belongs to the window's Delete command; the area alone ignores it.
+    QString pressDelete()
+    {
+        QTest::keyClick(&m_area, Qt::Key_Delete);
+        return QStringLiteral("press Delete");
+    }
+
+    // Sometimes with the text already selected, which changes nothing.
+    QString setSelText()
+    {
+        const bool again = m_model.length > 0 && m_random.bounded(3) == 0;
+        const QString text = again ? m_model.text.mid(m_model.start, m_model.length) : randomText(6, QString());
+        const QString inserted = withLineBreak(text, m_model.lineBreak);
+        m_area.SetSelText(text);
+        edit(inserted);
+        return QStringLiteral("SetSelText(%1)").arg(visible(text));
+    }
+
+    // Assigning the text it already holds leaves the area alone, selection
+    // and undo included.
+    QString setText(const QString &text)
+    {
+        m_area.SetText(text);
+        if (text != m_model.text) {
+            m_model = AreaModel{text, 0, 0, lineBreakOf(text)};
+            m_undo.assign(text);
+        }
+        return QStringLiteral("SetText(%1)").arg(visible(text));
+    }
+
+    QString undo()
+    {
+        m_area.Undo();
+        const QString text = m_area.Text();
+        if (m_undo.lastStepWasUndo) {
+            m_model.text = m_undo.beforeLastUndo;
+            if (m_undo.editsBack != UndoHistory::Unknown && m_model.text != m_before)
+                ++m_undo.editsBack;
+        } else if (m_undo.editsBack == 0) {
+            // Nothing to undo: the text stays.
+        } else if (m_undo.editsBack == 1) {
+            m_model.text = m_undo.assigned;
+            m_undo.editsBack = 0;
+        } else {
+            m_model.text = text;
+        }
+        m_undo.lastStepWasUndo = true;
+        m_undo.beforeLastUndo = m_before;
+
+        // Where Undo leaves the caret is the widget's choice; it only has to
+        // lie inside the text.
+        m_model.start = m_area.SelStart();
+        m_model.length = m_area.SelLength();
+        if (m_model.start < 0 || m_model.length < 0 || m_model.start + m_model.length > text.size())
+            m_problem = QStringLiteral("selection %1+%2 lies outside %3")
+                .arg(m_model.start).arg(m_model.length).arg(visible(text));
+        return QStringLiteral("Undo");
+    }
+
+    ScintillaTextArea &m_area;
+    QRandomGenerator m_random;
+    AreaModel m_model;
+    UndoHistory m_undo;
+    QStringList m_textsAtChange;
+    QString m_before;
+    QString m_problem;
+};
+
+} // namespace
+
+// Random steps on the real widget against a plain model of the text area.
+// A failure names the seed and the step, so the run can be replayed.
+class TextAreaRandomTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void randomStepsMatchThePlainModel_data();
+    void randomStepsMatchThePlainModel();
+
+private:
+    ScintillaTextArea *area = nullptr;
+};
+
+void TextAreaRandomTest::init()
+{
+    area = new ScintillaTextArea;
+    area->resize(400, 300);
+    area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(area));
+}
+
+void TextAreaRandomTest::cleanup()
+{
+    delete area;
+    area = nullptr;
+}
+
+void TextAreaRandomTest::randomStepsMatchThePlainModel_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 7u, 42u, 2024u, 65537u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TextAreaRandomTest::randomStepsMatchThePlainModel()
+{
+    QFETCH(quint32, seed);
+    RandomEditor editor(*area, seed);
+    for (int step = 1; step <= StepCount; ++step) {
+        const QString operation = editor.step();
+        const QString problem = editor.mismatch();
+        QVERIFY2(problem.isEmpty(),
+                 qPrintable(QStringLiteral("seed %1, step %2, %3: %4").arg(seed).arg(step).arg(operation, problem)));
+    }
+}
+
+QTEST_MAIN(TextAreaRandomTest)
+#include "tst_textarea_random.moc"
