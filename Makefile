@@ -2,7 +2,8 @@
 # (as root, through apt-get), builds, then starts the editor or runs every test.
 BUILD ?= build
 PACKAGES = cmake make g++ qt6-base-dev libqscintilla2-qt6-dev \
-           xvfb xdotool x11-utils xauth
+           xvfb xdotool x11-utils xauth \
+           poppler-utils cups printer-driver-cups-pdf
 
 .PHONY: run test build deps
 

@@ -3,9 +3,13 @@
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "EditorContext.h"
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakeClock.h"
 #include "fakes/FakeCommonDialog.h"
+#include "fakes/FakeKeystrokeSender.h"
 #include "fakes/FakeMessageBox.h"
 #include "fakes/FakeMousePointer.h"
+#include "fakes/FakePrintSurface.h"
 #include "fakes/FakeRecentFileMenu.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeTextFiles.h"
@@ -65,7 +69,12 @@ int main(int argc, char **argv)
     FakeCommonDialog dialog;
     FakeSettingsStore settings;
     FakeRecentFileMenu recentMenu;
-    EditorContext context{area, caption, messageBox, pointer, files, dialog, settings, recentMenu, {}, {}};
+    FakeClipboard clipboard;
+    FakeKeystrokeSender keystrokes;
+    FakeClock clock;
+    FakePrintSurface printer;
+    EditorContext context{area, caption, messageBox, pointer, files, dialog, settings, recentMenu,
+                          clipboard, keystrokes, clock, printer, {}, {}};
     context.search.SearchDirection = SearchDown;
 
     const auto findNext = [&](const QString &findWhat, bool matchCase) {

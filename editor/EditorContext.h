@@ -1,9 +1,13 @@
 #pragma once
 
 #include "document/DocumentState.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "platform/CommonDialog.h"
+#include "platform/KeystrokeSender.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
+#include "platform/PrintSurface.h"
 #include "platform/RecentFileMenu.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextArea.h"
@@ -24,6 +28,10 @@ struct EditorContext
     CommonDialog &CMDialog1;
     SettingsStore &settings;
     RecentFileMenu &recentMenu;
+    Clipboard &clipboard;
+    KeystrokeSender &keystrokes;
+    Clock &clock;
+    PrintSurface &printer;
 
     DocumentState document;
     SearchState search;

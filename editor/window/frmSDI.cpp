@@ -11,7 +11,10 @@
 #include "document/DocumentTitle.h"
 #include "document/RecentFiles.h"
 #include "document/Startup.h"
+#include "editing/EditingCommands.h"
+#include "editing/FontAndColor.h"
 #include "platform/ScintillaTextArea.h"
+#include "printing/PrintCommands.h"
 #include "search/frmFind.h"
 #include "platform/Twips.h"
 
@@ -32,7 +35,8 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     , m_shell(shell ? *shell : m_qtShell)
     , m_processes(processes ? *processes : m_qtProcesses)
     , CMDialog1(this, m_printer)
-    , m_context{*txtNote, *this, m_messageBox, m_mousePointer, m_files, CMDialog1, m_settings, m_recentMenu, {}, {}}
+    , m_context{*txtNote, *this, m_messageBox, m_mousePointer, m_files, CMDialog1, m_settings, m_recentMenu,
+                m_clipboard, m_keystrokes, m_clock, m_printSurface, {}, {}}
 {
     setObjectName(QStringLiteral("frmSDI"));
     setWindowTitle(UntitledTitle);
@@ -159,12 +163,12 @@ void frmSDI::mnuFileSaveAs_Click()
 
 void frmSDI::mnuPrint_Click()
 {
-    // the Print command: PrintText with the whole text
+    PrintCommand(m_context);
 }
 
 void frmSDI::mnuPrintSetup_Click()
 {
-    // the Printer Setup command
+    PrintSetupCommand(m_context);
 }
 
 void frmSDI::mnuOptionsLaunch_Click()
@@ -185,7 +189,7 @@ void frmSDI::mnuFileExit_Click()
 
 void frmSDI::mnuUndo_Click()
 {
-    // UndoEdit
+    UndoEdit(m_context);
 }
 
 // The undo is a single-level toggle: Redo is the same step as Undo.
@@ -196,32 +200,32 @@ void frmSDI::mnuRedo_Click()
 
 void frmSDI::mnuEditCut_Click()
 {
-    // CutText
+    CutText(m_context);
 }
 
 void frmSDI::mnuEditCopy_Click()
 {
-    // CopyText
+    CopyText(m_context);
 }
 
 void frmSDI::mnuEditPaste_Click()
 {
-    // PasteText
+    PasteText(m_context);
 }
 
 void frmSDI::mnuEditDelete_Click()
 {
-    // DeleteForward
+    DeleteForward(m_context);
 }
 
 void frmSDI::mnuEditSelectAll_Click()
 {
-    // Select All
+    SelectAll(m_context);
 }
 
 void frmSDI::mnuEditTime_Click()
 {
-    // Time / Date
+    InsertTimeDate(m_context);
 }
 
 void frmSDI::mnuSearchFind_Click()
@@ -250,12 +254,12 @@ void frmSDI::mnuOptionsToolbar_Click()
 
 void frmSDI::mnuFonts_Click()
 {
-    // ChooseFont
+    ChooseFont(m_context);
 }
 
 void frmSDI::mnuBackColor_Click()
 {
-    // ChooseBackColor
+    ChooseBackColor(m_context);
 }
 
 void frmSDI::mnuWWW_Click()

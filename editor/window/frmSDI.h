@@ -2,9 +2,13 @@
 
 #include "EditorContext.h"
 #include "RecentFileActions.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtClock.h"
 #include "platform/QtCommonDialog.h"
+#include "platform/QtKeystrokeSender.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtMousePointer.h"
+#include "platform/QtPrintSurface.h"
 #include "platform/QtProcessStarter.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/QtShellOpen.h"
@@ -108,8 +112,12 @@ private:
     QtProcessStarter m_qtProcesses;
     ShellOpen &m_shell;
     ProcessStarter &m_processes;
+    QtClipboard m_clipboard;
+    QtKeystrokeSender m_keystrokes;
+    QtClock m_clock;
     // The one printer of the editor: printing and the printer setup share it.
     QPrinter m_printer;
+    QtPrintSurface m_printSurface{m_printer};
     QtCommonDialog CMDialog1;
     EditorContext m_context;
 };

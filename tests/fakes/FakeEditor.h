@@ -1,25 +1,32 @@
 #pragma once
 
 #include "EditorContext.h"
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakeClock.h"
 #include "fakes/FakeCommonDialog.h"
+#include "fakes/FakeKeystrokeSender.h"
 #include "fakes/FakeMessageBox.h"
 #include "fakes/FakeMousePointer.h"
+#include "fakes/FakePrintSurface.h"
 #include "fakes/FakeRecentFileMenu.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeTextArea.h"
 #include "fakes/FakeTextFiles.h"
 #include "fakes/FakeWindowCaption.h"
 
-// An editor whose services are fakes. The text area and the files may be
-// real ones instead, and the store may be given, so that two editors share
-// one as two running copies do.
+// An editor whose services are fakes. The text area, the files and the
+// printer may be real ones instead, and the store may be given, so that two
+// editors share one as two running copies do.
 struct FakeEditor
 {
     FakeEditor() : FakeEditor(textArea, files, ownSettings) {}
     explicit FakeEditor(SettingsStore &settings) : FakeEditor(textArea, files, settings) {}
+    explicit FakeEditor(PrintSurface &surface) : FakeEditor(textArea, files, ownSettings, surface) {}
     FakeEditor(TextArea &area, TextFiles &fileSystem) : FakeEditor(area, fileSystem, ownSettings) {}
     FakeEditor(TextArea &area, TextFiles &fileSystem, SettingsStore &settings)
-        : context{area, caption, messageBox, pointer, fileSystem, dialog, settings, recentMenu, {}, {}}
+        : FakeEditor(area, fileSystem, settings, printer) {}
+    FakeEditor(TextArea &area, TextFiles &fileSystem, SettingsStore &settings, PrintSurface &surface)
+        : context{area, caption, messageBox, pointer, fileSystem, dialog, settings, recentMenu, clipboard, keystrokes, clock, surface, {}, {}}
     {
         area.SetChangeHandler([this] { context.document.DocumentModified = true; });
     }
@@ -40,5 +47,9 @@ struct FakeEditor
     FakeCommonDialog dialog;
     FakeSettingsStore ownSettings;
     FakeRecentFileMenu recentMenu;
+    FakeClipboard clipboard;
+    FakeKeystrokeSender keystrokes;
+    FakeClock clock;
+    FakePrintSurface printer;
     EditorContext context;
 };

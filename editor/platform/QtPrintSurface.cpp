@@ -1,0 +1,208 @@
+#include "QtPrintSurface.h"
+
+#include "PlatformError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kSpacesPerTab = 8;
+
+QRectF printableRect(const QPrinter &printer)
+{
+    return printer.pageLayout().paintRectPixels(printer.resolution());
+}
+
+} // namespace
+
+QtPrintSurface::QtPrintSurface(QPrinter &printer)
+    : m_printer(printer)
+{
+}
+
+QtPrintSurface::~QtPrintSurface()
+{
+    // A document still open when the window goes is dropped, not sent.
+    if (m_painter.isActive()) {
+        m_printer.abort();
+        m_painter.end();
+    }
+}
+
+void QtPrintSurface::SetFontName(const QString &name)
+{
+    m_font.setFamily(name);
+    if (m_painter.isActive())
+        m_painter.setFont(m_font);
+}
+
+void QtPrintSurface::SetFontSize(qreal points)
+{
+    if (points > 0)
+        m_font.setPointSizeF(points);
+    if (m_painter.isActive())
+        m_painter.setFont(m_font);
+}
+
+qreal QtPrintSurface::CurrentX() const
+{
+    return m_x;
+}
+
+int QtPrintSurface::ScaleWidth() const
+{
+    return int(printableRect(m_printer).width());
+}
+
+qreal QtPrintSurface::TextWidth(const QString &text) const
+{
+    qreal widest = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        // CR LF, and a lone CR, end a line as LF does.
+        for (QStringView segment : line.split(QLatin1Char('\r')))
+            widest = std::max(widest, advance(segment, 0, nullptr));
+    }
+    return widest;
+}
+
+void QtPrintSurface::Print(const QString &text)
+{
+    if (!m_painter.isActive())
+        beginDocument();
+    qsizetype start = 0;
+    while (true) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+            ++end;
+        m_x = advance(QStringView(text).mid(start, end - start), m_x, &m_painter);
+        if (end == text.size())
+            break;
+        // CR LF is one line break.
+        if (text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n'))
+            ++end;
+        newLine();
+        start = end + 1;
+    }
+}
+
+void QtPrintSurface::EndLine()
+{
+    // A document may begin with an empty line.
+    if (!m_painter.isActive())
+        beginDocument();
+    newLine();
+}
+
+void QtPrintSurface::EndDoc()
+{
+    m_x = m_y = 0;
+    if (!m_painter.isActive()) {
+        // Nothing was printed: no page comes out, but a missing printer is
+        // still told.
+        if (!choosePrinter())
+            throw PlatformError{NoPrinter, QCoreApplication::translate("QtPrintSurface", "No printer is available.")};
+        return;
+    }
+    if (!m_painter.end() || m_printer.printerState() == QPrinter::Error)
+        fail(failureDescription());
+}
+
+void QtPrintSurface::beginDocument()
+{
+    m_x = m_y = 0;
+    if (!choosePrinter())
+        throw PlatformError{NoPrinter, QCoreApplication::translate("QtPrintSurface", "No printer is available.")};
+    if (!m_painter.begin(&m_printer))
+        fail(failureDescription());
+    m_painter.setFont(m_font);
+    m_painter.setPen(Qt::black);
+}
+
+// The printer that printing uses is the one the setup left: its output file,
+// or its queue. Without either, the system's default queue, which may have
+// been installed since the window opened.
+bool QtPrintSurface::choosePrinter()
+{
+    if (!m_printer.outputFileName().isEmpty())
+        return true;
+    const QStringList queues = QPrinterInfo::availablePrinterNames();
+    if (m_printer.outputFormat() == QPrinter::NativeFormat && queues.contains(m_printer.printerName()))
+        return true;
+    const QPrinterInfo systemDefault = QPrinterInfo::defaultPrinter();
+    const QString queue = systemDefault.isNull() ? (queues.isEmpty() ? QString() : queues.first())
+                                                 : systemDefault.printerName();
+    if (queue.isEmpty())
+        return false;
+    m_printer.setPrinterName(queue);
+    return m_printer.outputFormat() == QPrinter::NativeFormat;
+}
+
+// The next line, on a new page when it does not fit below this one.
+void QtPrintSurface::newLine()
+{
+    const qreal lineHeight = QFontMetricsF(m_font, &m_printer).lineSpacing();
+    m_x = 0;
+    m_y += lineHeight;
+    if (m_y + lineHeight > printableRect(m_printer).height()) {
+        if (!m_printer.newPage())
+            fail(failureDescription());
+        m_y = 0;
+    }
+}
+
+qreal QtPrintSurface::advance(QStringView segment, qreal x, QPainter *painter) const
+{
+    const QFontMetricsF metrics(m_font, &m_printer);
+    const qreal tabWidth = kSpacesPerTab * metrics.horizontalAdvance(QLatin1Char(' '));
+    const auto pieces = segment.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0 && tabWidth > 0)
+            x = (std::floor(x / tabWidth) + 1) * tabWidth;
+        const QString piece = pieces[i].toString();
+        if (painter && !piece.isEmpty())
+            painter->drawText(QPointF(x, m_y + metrics.ascent()), piece);
+        x += metrics.horizontalAdvance(piece);
+    }
+    return x;
+}
+
+// Drops the document so that nothing half-printed is sent on, then reports.
+void QtPrintSurface::fail(const QString &description)
+{
+    m_x = m_y = 0;
+    const bool begun = m_painter.isActive();
+    if (begun) {
+        m_printer.abort();
+        if (m_painter.isActive())
+            m_painter.end();
+    }
+    // What was written of an output file is no document.
+    if (begun && !m_printer.outputFileName().isEmpty())
+        QFile::remove(m_printer.outputFileName());
+    throw PlatformError{PrinterFailed, description};
+}
+
+// The system's own words where there are some: for an output file, why it
+// cannot be written.
+QString QtPrintSurface::failureDescription() const
+{
+    const QString path = m_printer.outputFileName();
+    if (!path.isEmpty()) {
+        const bool existed = QFile::exists(path);
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+            return probe.errorString() + QStringLiteral(": ") + path;
+        probe.close();
+        if (!existed)
+            probe.remove();
+        return QCoreApplication::translate("QtPrintSurface", "The document could not be written to %1.").arg(path);
+    }
+    return QCoreApplication::translate("QtPrintSurface", "The printer %1 could not print the document.")
+        .arg(m_printer.printerName());
+}
