@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -57,6 +58,8 @@ private slots:
     void qtProcessStarterStartsWithoutArguments();
     void aboutBox_data();
     void aboutBox();
+    void closingPassesTheSavePrompt_data();
+    void closingPassesTheSavePrompt();
 
 private:
     QAction *entry(const QString &name) const;
@@ -538,6 +541,35 @@ void tst_window::aboutBox()
                                 "E-Mail: support@quernfield.example", "OK"}));
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!window->findChild<QDialog *>(QStringLiteral("frmAbout")));
+}
+
+void tst_window::closingPassesTheSavePrompt_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("unmodified closes without a question") << false << 0 << true;
+    QTest::newRow("modified, Cancel keeps the window") << true << int(QMessageBox::Cancel) << false;
+    QTest::newRow("modified, No closes") << true << int(QMessageBox::No) << true;
+}
+
+void tst_window::closingPassesTheSavePrompt()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    window->context().document.DocumentModified = modified;
+    QString asked;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->button(QMessageBox::StandardButton(answer))->click();
+        }
+    });
+
+    QCOMPARE(window->close(), closed);
+    QCOMPARE(window->isVisible(), !closed);
+    QCOMPARE(asked.isEmpty(), !modified);
 }
 
 QTEST_MAIN(tst_window)
