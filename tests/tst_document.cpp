@@ -1,5 +1,6 @@
 #include "document/DocumentTitle.h"
 #include "document/Startup.h"
+#include "document/TextEncoding.h"
 #include "document/TextFile.h"
 #include "fakes/FakeEditor.h"
 #include "fakes/FakeTextArea.h"
@@ -9,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +79,7 @@ private slots:
     void failedWriteKeepsFileAndModifiedDocument();
     void textTheFileCannotHoldIsAFailedWrite();
     void writeKeepsSymlinkAndPermissions();
+    void utf8ConversionsMatchTheUtf16Ones();
 
     void startupOpensTheWholeArgumentText_data();
     void startupOpensTheWholeArgumentText();
@@ -326,6 +331,52 @@ void DocumentTest::startupWithRelativeNameSavesWhereItRead()
 
     QCOMPARE(editor.caption.caption, QStringLiteral("Fernmoss - relative.txt"));
     QCOMPARE(readBytes(path(QStringLiteral("relative.txt"))), QByteArray("changed\r\n"));
+}
+
+// Files are decoded to, and encoded from, the UTF-8 the text area holds,
+// without a UTF-16 text in between; on random bytes and texts that must give
+// what decoding to and encoding from UTF-16 gives.
+void DocumentTest::utf8ConversionsMatchTheUtf16Ones()
+{
+    constexpr auto exact = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
+    const auto utf16 = [&](const QByteArray &utf8) {
+        QStringDecoder decoder(QStringConverter::Utf8, exact);
+        return QString(decoder.decode(utf8));
+    };
+    // Pieces that make valid, invalid and cut-short UTF-8 when strung together.
+    const QList<QByteArray> pieces = {"a", "Z", " ", "\r", "\n", QByteArray(1, '\0'), "\xef\xbb\xbf", "\xc3\xa9",
+                                      "\xc2\xa0", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xed\xa0\x80", "\xc0\xaf",
+                                      "\xf4\x90\x80\x80", "\xff", "\x80", "\xe9", "\xc3", "\xe2\x82"};
+    QRandomGenerator random(9);
+    for (int sample = 0; sample < 3000; ++sample) {
+        QByteArray bytes;
+        const int length = random.bounded(8);
+        // Most samples draw from the valid pieces only.
+        const int pieceCount = sample % 3 == 0 ? pieces.size() : 11;
+        for (int i = 0; i < length; ++i)
+            bytes += pieces[random.bounded(pieceCount)];
+
+        QStringDecoder decoder(QStringConverter::System, exact);
+        const QString plainText = decoder.decode(bytes);
+        const bool plainIsSystem = !decoder.hasError();
+        const DecodedText decoded = DecodeFileBytes(bytes);
+        QCOMPARE(decoded.encoding == FileEncoding::System, plainIsSystem);
+        QCOMPARE(utf16(decoded.utf8), plainIsSystem ? plainText : QString::fromLatin1(bytes));
+        QCOMPARE(EncodeFileText(decoded.utf8, decoded.encoding), std::optional<QByteArray>(bytes));
+
+        // A text with any characters, encoded back for either kind of file.
+        const QString text = utf16(bytes);
+        const QByteArray textUtf8 = text.toUtf8();
+        const bool fitsLatin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+        QCOMPARE(EncodeFileText(textUtf8, FileEncoding::OneBytePerCharacter),
+                 fitsLatin1 ? std::optional<QByteArray>(text.toLatin1()) : std::nullopt);
+        QStringEncoder encoder(QStringConverter::System, exact);
+        const QByteArray plainBytes = encoder.encode(text);
+        QCOMPARE(EncodeFileText(textUtf8, FileEncoding::System),
+                 encoder.hasError() ? std::nullopt : std::optional<QByteArray>(plainBytes));
+        // Bytes that are not UTF-8, as the text area shows them.
+        QCOMPARE(EncodeFileText(bytes, FileEncoding::System), EncodeFileText(textUtf8, FileEncoding::System));
+    }
 }
 
 QTEST_MAIN(DocumentTest)

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QMainWindow>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,6 +34,7 @@ private slots:
     void splittingOrJoiningCrLfKeepsPositions_data();
     void splittingOrJoiningCrLfKeepsPositions();
     void typingBeyondTheBasicPlaneInserts();
+    void longLinePositionsMatchAPlainCount();
 
     void undoTogglesAndTextEmptiesHistory();
     void windowShortcutsWinOverTheWidget();
@@ -324,6 +326,41 @@ void TextAreaTest::typingBeyondTheBasicPlaneInserts()
     QCOMPARE(area->Text(), QStringLiteral("a\U0001F600b"));
     QCOMPARE(area->SelStart(), 3);
     QCOMPARE(changes, 1);
+}
+
+// Positions in a line of some hundred kilobytes are found through
+// checkpoints along it; they must be the ones a count from the start of the
+// text gives, before and after edits in and around the line.
+void TextAreaTest::longLinePositionsMatchAPlainCount()
+{
+    const QStringList pieces = {QStringLiteral("word "), QStringLiteral("\u00e9"), QStringLiteral("\u20ac"),
+                                QStringLiteral("\U0001F600"), QStringLiteral("x")};
+    QRandomGenerator random(17);
+    QString text;
+    while (text.size() < 400000)
+        text += pieces[random.bounded(pieces.size())];
+    text.insert(150000, QStringLiteral("\r\n"));
+    area->SetText(text);
+
+    for (int round = 0; round < 12; ++round) {
+        text = area->Text();
+        for (int probe = 0; probe < 40; ++probe) {
+            const qsizetype units = random.bounded(int(text.size()) + 1);
+            // A position inside a surrogate pair stands in front of it.
+            const bool insidePair = units > 0 && units < text.size() && text.at(units).isLowSurrogate();
+            const qsizetype position = text.left(insidePair ? units - 1 : units).toUtf8().size();
+            QCOMPARE(area->positionFromUnits(units), position);
+            QCOMPARE(area->unitsFromPosition(position), insidePair ? units - 1 : units);
+        }
+        // An edit somewhere: a piece in, or a stretch out.
+        qsizetype at = random.bounded(int(text.size()) + 1);
+        if (at > 0 && at < text.size() && text.at(at).isLowSurrogate())
+            --at;
+        area->SetSelStart(at);
+        if (round % 3 == 2)
+            area->SetSelLength(random.bounded(70000));
+        area->SetSelText(round % 3 == 2 ? QString() : pieces[random.bounded(pieces.size())].repeated(1 + random.bounded(3)));
+    }
 }
 
 void TextAreaTest::undoTogglesAndTextEmptiesHistory()

@@ -170,6 +170,10 @@ public:
         const QString text = m_area.Text();
         if (text != m_model.text)
             return QStringLiteral("Text() is %1, expected %2").arg(visible(text), visible(m_model.text));
+        bool sameUtf8 = false;
+        m_area.ReadTextUtf8([&](QByteArrayView utf8) { sameUtf8 = utf8 == m_model.text.toUtf8(); });
+        if (!sameUtf8)
+            return QStringLiteral("ReadTextUtf8() differs from %1").arg(visible(m_model.text));
         if (m_area.SelStart() != m_model.start || m_area.SelLength() != m_model.length)
             return QStringLiteral("selection is %1+%2, expected %3+%4 in %5")
                 .arg(m_area.SelStart()).arg(m_area.SelLength())

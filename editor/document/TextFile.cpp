@@ -31,7 +31,7 @@ void ReadTextFile(EditorContext &context, const QString &path)
     DecodedText decoded = DecodeFileBytes(bytes);
     bytes.clear();
     context.document.encoding = decoded.encoding;
-    context.txtNote.SetText(decoded.text);
+    context.txtNote.SetTextUtf8(decoded.utf8);
     // Assigning the text marks the document modified; it is what the file
     // holds, so it is not.
     context.document.DocumentModified = false;
@@ -43,14 +43,19 @@ bool WriteTextFile(EditorContext &context, const QString &path)
     {
         Hourglass hourglass(context.mousePointer);
         guard.run([&] {
-            const std::optional<QByteArray> bytes = EncodeFileText(
-                context.txtNote.Text() + context.txtNote.LineBreak(), context.document.encoding);
-            if (!bytes) {
-                throw PlatformError{TextFiles::WriteFailed,
-                                    QStringLiteral("The text holds characters that cannot be saved in the "
-                                                   "character set of this file. Nothing was written.")};
-            }
-            context.files.WriteAll(path, *bytes);
+            const FileEncoding encoding = context.document.encoding;
+            const QByteArray lineBreakUtf8 = context.txtNote.LineBreak().toUtf8();
+            const std::optional<QByteArray> lineBreak = EncodeFileText(lineBreakUtf8, encoding);
+            // A large UTF-8 text goes to the file straight from the text area.
+            context.txtNote.ReadTextUtf8([&](QByteArrayView text) {
+                const std::optional<QByteArray> bytes = EncodeFileText(text, encoding);
+                if (!bytes || !lineBreak) {
+                    throw PlatformError{TextFiles::WriteFailed,
+                                        QStringLiteral("The text holds characters that cannot be saved in the "
+                                                       "character set of this file. Nothing was written.")};
+                }
+                context.files.WriteAll(path, {*bytes, *lineBreak});
+            });
         });
     }
     if (guard.failed()) {

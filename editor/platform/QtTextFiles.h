@@ -9,5 +9,5 @@ class QtTextFiles : public TextFiles
 {
 public:
     QByteArray ReadAll(const QString &path) override;
-    void WriteAll(const QString &path, const QByteArray &bytes) override;
+    void WriteAll(const QString &path, const QList<QByteArrayView> &pieces) override;
 };

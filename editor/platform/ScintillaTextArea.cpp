@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -116,6 +117,13 @@ ScintillaTextArea::ScintillaTextArea(QWidget *parent)
 {
     TextAreaAccessible::install();
 
+    // The whole area has one style, so the document keeps no style byte per
+    // character: half the memory, and a large file loads faster. Settings of
+    // the document (code page, line break, line index) follow the swap.
+    const qsizetype document = call(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
+    call(SCI_SETDOCPOINTER, 0, document);
+    call(SCI_RELEASEDOCUMENT, 0, document);
+
     // Always UTF-8: in a single-byte code page the widget turns typed
     // characters it cannot hold into '?'.
     setUtf8(true);
@@ -172,9 +180,18 @@ QString ScintillaTextArea::Text() const
     return textBetween(0, call(SCI_GETLENGTH));
 }
 
+void ScintillaTextArea::ReadTextUtf8(const std::function<void(QByteArrayView utf8)> &use) const
+{
+    use(QByteArrayView(reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER)), call(SCI_GETLENGTH)));
+}
+
 void ScintillaTextArea::SetText(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    SetTextUtf8(text.toUtf8());
+}
+
+void ScintillaTextArea::SetTextUtf8(const QByteArray &bytes)
+{
     const qsizetype length = call(SCI_GETLENGTH);
     if (length == bytes.size()) {
         const auto *current = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
@@ -185,6 +202,7 @@ void ScintillaTextArea::SetText(const QString &text)
     Operation operation(*this);
     call(SCI_SETUNDOCOLLECTION, 0);
     call(SCI_CLEARALL);
+    // In one piece: appended in pieces, the widget takes twice as long.
     SendScintilla(SCI_APPENDTEXT, bytes.size(), bytes.constData());
     call(SCI_EMPTYUNDOBUFFER);
     call(SCI_SETUNDOCOLLECTION, 1);
@@ -386,15 +404,48 @@ void ScintillaTextArea::SetChangeHandler(std::function<void()> handler)
     m_changeHandler = std::move(handler);
 }
 
+// A walk within a line of some megabytes would cost milliseconds for every
+// conversion; a long line keeps checkpoints so that a walk covers at most
+// kCheckpointBytes of it. They hold until the next edit.
+const ScintillaTextArea::LineCheckpoints *ScintillaTextArea::checkpointsOf(qsizetype line) const
+{
+    const qsizetype lineStart = call(SCI_POSITIONFROMLINE, line);
+    const qsizetype lineLength = call(SCI_POSITIONFROMLINE, line + 1) - lineStart;
+    if (lineLength < 2 * kCheckpointBytes)
+        return nullptr;
+    if (m_checkpoints.line == line)
+        return &m_checkpoints;
+
+    const auto *bytes = reinterpret_cast<const unsigned char *>(call(SCI_GETRANGEPOINTER, lineStart, lineLength));
+    LineCheckpoints points{line, {0}, {0}};
+    for (qsizetype offset = kCheckpointBytes; offset < lineLength; offset += kCheckpointBytes) {
+        // Each at the first byte of a character, where a walk may begin.
+        qsizetype at = qMax(offset, points.offsets.last());
+        while (at < lineLength && (bytes[at] & 0xC0) == 0x80)
+            ++at;
+        const qsizetype previous = points.offsets.last();
+        points.units.append(points.units.last() + countUnits(reinterpret_cast<const char *>(bytes) + previous, at - previous));
+        points.offsets.append(at);
+    }
+    m_checkpoints = std::move(points);
+    return &m_checkpoints;
+}
+
 qsizetype ScintillaTextArea::unitsFromPosition(qsizetype position) const
 {
     ensureLineIndex();
     const qsizetype line = call(SCI_LINEFROMPOSITION, position);
     const qsizetype lineStart = call(SCI_POSITIONFROMLINE, line);
-    const qsizetype lineUnits = call(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16);
-    const auto *bytes = reinterpret_cast<const char *>(
-        call(SCI_GETRANGEPOINTER, lineStart, position - lineStart));
-    return lineUnits + countUnits(bytes, position - lineStart);
+    qsizetype units = call(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16);
+    qsizetype from = lineStart;
+    if (const LineCheckpoints *points = checkpointsOf(line)) {
+        const auto next = std::upper_bound(points->offsets.cbegin(), points->offsets.cend(), position - lineStart);
+        const qsizetype index = next - points->offsets.cbegin() - 1;
+        from += points->offsets[index];
+        units += points->units[index];
+    }
+    const auto *bytes = reinterpret_cast<const char *>(call(SCI_GETRANGEPOINTER, from, position - from));
+    return units + countUnits(bytes, position - from);
 }
 
 qsizetype ScintillaTextArea::positionFromUnits(qsizetype units) const
@@ -409,6 +460,14 @@ qsizetype ScintillaTextArea::positionFromUnits(qsizetype units) const
 
     qsizetype remaining = units - call(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16);
     qsizetype offset = 0;
+    // The walk from the start would pass the last checkpoint at or before
+    // the position with just its units counted.
+    if (const LineCheckpoints *points = checkpointsOf(line)) {
+        const auto next = std::upper_bound(points->units.cbegin(), points->units.cend(), remaining);
+        const qsizetype index = next - points->units.cbegin() - 1;
+        offset = points->offsets[index];
+        remaining -= points->units[index];
+    }
     // A position inside a surrogate pair stays in front of the pair.
     while (remaining > 0 && offset < lineEnd - lineStart && unitsOf(bytes[offset]) <= remaining) {
         remaining -= unitsOf(bytes[offset]);
@@ -481,6 +540,8 @@ void ScintillaTextArea::onModified(int position, int modificationType, const cha
     // removes is read from the buffer before it goes, what it inserts from
     // the buffer once it is there.
     Q_UNUSED(text);
+    // Forgotten once this notification is done with them: the edit follows.
+    const auto forgetCheckpoints = qScopeGuard([this] { m_checkpoints.line = -1; });
     if (m_composing || length == 0)
         return;
     if (!(modificationType & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)))
@@ -582,25 +643,12 @@ void ScintillaTextArea::applyStyle()
 
 void ScintillaTextArea::useLineBreakOf(const QByteArray &bytes)
 {
-    bool crlf = false, lf = false, cr = false;
-    const char *data = bytes.constData();
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] == '\r') {
-            if (i + 1 < size && data[i + 1] == '\n') {
-                crlf = true;
-                ++i;
-            } else {
-                cr = true;
-            }
-        } else if (data[i] == '\n') {
-            lf = true;
-        }
-    }
     // Only a text with one kind of lone break keeps it; new, CR LF and mixed
-    // texts take CR LF.
-    const int mode = (lf && !cr && !crlf) ? SC_EOL_LF : (cr && !lf && !crlf) ? SC_EOL_CR : SC_EOL_CRLF;
-    call(SCI_SETEOLMODE, mode);
+    // texts take CR LF. A text without CR has only lone LFs and the other
+    // way round, so two scans for a byte tell.
+    const bool cr = bytes.contains('\r');
+    const bool lf = bytes.contains('\n');
+    call(SCI_SETEOLMODE, lf && !cr ? SC_EOL_LF : cr && !lf ? SC_EOL_CR : SC_EOL_CRLF);
 }
 
 QByteArray ScintillaTextArea::withDocumentBreaks(const QString &text) const

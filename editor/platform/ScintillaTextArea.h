@@ -21,6 +21,8 @@ public:
 
     QString Text() const override;
     void SetText(const QString &text) override;
+    void ReadTextUtf8(const std::function<void(QByteArrayView utf8)> &use) const override;
+    void SetTextUtf8(const QByteArray &bytes) override;
     qsizetype SelStart() const override;
     void SetSelStart(qsizetype start) override;
     qsizetype SelLength() const override;
@@ -81,6 +83,17 @@ private:
         qsizetype offset = -1;
     };
 
+    // Points along one long line: byte offsets from its start, each at the
+    // first byte of a character, and the UTF-16 units before them.
+    struct LineCheckpoints
+    {
+        qsizetype line = -1;
+        QList<qsizetype> offsets;
+        QList<qsizetype> units;
+    };
+    static constexpr qsizetype kCheckpointBytes = 64 * 1024;
+    const LineCheckpoints *checkpointsOf(qsizetype line) const;
+
     void onModified(int position, int modificationType, const char *text, int length);
     bool splitsOrJoinsCrLf(const Edit &edit) const;
     void ensureLineIndex() const;
@@ -103,6 +116,7 @@ private:
     // The edits of the current operation, reported together at its end.
     QList<Edit> m_edits;
     mutable bool m_lineIndexStale = false;
+    mutable LineCheckpoints m_checkpoints;
     bool m_flushQueued = false;
     bool m_composing = false;
     bool m_lastStepWasUndo = false;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringDecoder>
 
 #include <functional>
 
@@ -20,6 +21,22 @@ public:
     // Replaces everything and empties the undo history; the text is kept
     // exactly as given, line breaks included.
     virtual void SetText(const QString &text) = 0;
+
+    // Text and SetText with the text as UTF-8 bytes: ReadTextUtf8 hands the
+    // text to `use`, the bytes valid during that call only; SetTextUtf8 takes
+    // valid UTF-8. An area that holds its text as UTF-8 overrides them to
+    // hand its bytes over as they are, with no copy and no detour through
+    // UTF-16.
+    virtual void ReadTextUtf8(const std::function<void(QByteArrayView utf8)> &use) const
+    {
+        const QByteArray utf8 = Text().toUtf8();
+        use(utf8);
+    }
+    virtual void SetTextUtf8(const QByteArray &utf8)
+    {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        SetText(decoder.decode(utf8));
+    }
 
     virtual qsizetype SelStart() const = 0;
     // Collapses the selection: set SelStart before SelLength.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 // Whole-file reading and writing. Failures throw a PlatformError with the
@@ -14,7 +16,7 @@ public:
     // Throws OpenFailed when the file cannot be opened, ReadFailed when it
     // was opened but not all of it could be read.
     virtual QByteArray ReadAll(const QString &path) = 0;
-    // Replaces the file's content with bytes, or leaves the file as it was
-    // and throws WriteFailed.
-    virtual void WriteAll(const QString &path, const QByteArray &bytes) = 0;
+    // Replaces the file's content with the pieces, one after the other, or
+    // leaves the file as it was and throws WriteFailed.
+    virtual void WriteAll(const QString &path, const QList<QByteArrayView> &pieces) = 0;
 };

@@ -17,10 +17,13 @@ public:
             throw PlatformError{OpenFailed, QStringLiteral("No such file or directory")};
         return files.value(path);
     }
-    void WriteAll(const QString &path, const QByteArray &bytes) override
+    void WriteAll(const QString &path, const QList<QByteArrayView> &pieces) override
     {
         if (failures.contains(path))
             throw failures.value(path);
+        QByteArray bytes;
+        for (QByteArrayView piece : pieces)
+            bytes += piece;
         files.insert(path, bytes);
     }
 
