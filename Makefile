@@ -1,11 +1,13 @@
 # The two set-up commands of the README. Each installs what is missing
 # (as root, through apt-get), builds, then starts the editor or runs every test.
+# `make bench` runs the large-file benchmark and draws its plot.
 BUILD ?= build
 PACKAGES = cmake make g++ qt6-base-dev libqscintilla2-qt6-dev \
            xvfb xdotool x11-utils xauth \
            poppler-utils cups printer-driver-cups-pdf
+BENCH_PACKAGES = python3-matplotlib
 
-.PHONY: run test build deps
+.PHONY: run test build deps bench
 
 run: build
 	./$(BUILD)/editor/fernmoss
@@ -18,6 +20,10 @@ test: deps
 build: deps
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j2
+
+bench: PACKAGES += $(BENCH_PACKAGES)
+bench: deps
+	bench/run.sh
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \

@@ -80,6 +80,7 @@ void TextAreaTest::textKeepsEveryByteAndBreak()
     QFETCH(QString, text);
     area->SetText(text);
     QCOMPARE(area->Text(), text);
+    QCOMPARE(area->TextLength(), text.size());
     QCOMPARE(area->SelStart(), 0);
     area->SetSelStart(text.size());
     QCOMPARE(area->SelStart(), text.size());

@@ -67,7 +67,7 @@ void DeleteForward(EditorContext &context)
 void SelectAll(EditorContext &context)
 {
     context.txtNote.SetSelStart(0);
-    context.txtNote.SetSelLength(context.txtNote.Text().size());
+    context.txtNote.SetSelLength(context.txtNote.TextLength());
 }
 
 void InsertTimeDate(EditorContext &context)

@@ -33,11 +33,11 @@ void ChooseFont(EditorContext &context)
         });
         guard.run([&] {
             txtNote.SetSelStart(0);
-            txtNote.SetSelLength(txtNote.Text().size());
+            txtNote.SetSelLength(txtNote.TextLength());
         });
         guard.run([&] { txtNote.SetSelColor(CMDialog1.Color); });
         guard.run([&] {
-            txtNote.SetSelStart(txtNote.Text().size());
+            txtNote.SetSelStart(txtNote.TextLength());
             txtNote.SetSelLength(0);
         });
     }

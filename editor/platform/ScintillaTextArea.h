@@ -23,6 +23,7 @@ public:
     void SetText(const QString &text) override;
     void ReadTextUtf8(const std::function<void(QByteArrayView utf8)> &use) const override;
     void SetTextUtf8(const QByteArray &bytes) override;
+    qsizetype TextLength() const override { return lengthInUnits(); }
     qsizetype SelStart() const override;
     void SetSelStart(qsizetype start) override;
     qsizetype SelLength() const override;

@@ -38,6 +38,9 @@ public:
         SetText(decoder.decode(utf8));
     }
 
+    // The length of Text, without reading it where the area need not.
+    virtual qsizetype TextLength() const { return Text().size(); }
+
     virtual qsizetype SelStart() const = 0;
     // Collapses the selection: set SelStart before SelLength.
     virtual void SetSelStart(qsizetype start) = 0;
