@@ -4,6 +4,7 @@
 #
 #   ctlsetup_smoke.sh PATH-TO-CTLSETUP      (run through xvfb-run-smoke.sh)
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 program=$1
 title="Fernmoss OCX Files Registration"
@@ -12,23 +13,12 @@ title="Fernmoss OCX Files Registration"
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-if ! window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) \
-        || [ -z "$window" ]; then
-    echo "FAIL: no window titled \"$title\"" >&2
-    exit 1
-fi
+window=$(find_window "^$title\$" "no window titled \"$title\"")
 
 # The focus starts on "Register Files"; Tab moves it to "Exit", Space presses it.
 xdotool windowfocus --sync "$window" key Tab space
 
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: the program did not end after Exit" >&2
-    exit 1
-fi
+wait_for_exit "$pid" "the program did not end after Exit"
 status=0
 wait "$pid" || status=$?
 trap - EXIT

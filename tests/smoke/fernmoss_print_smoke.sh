@@ -9,6 +9,7 @@
 # queue and the PDF are removed afterwards. Exit 77 (skipped) when the print
 # server or its PDF printer is not installed, or the server cannot start.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 program=$1
 skip() { echo "SKIP: $*" >&2; exit 77; }
@@ -56,11 +57,7 @@ file="$TMPDIR/print me.txt"
 printf 'alpha bravo charlie\r\ndelta echo\r\nfoxtrot\r\n' >"$file"
 "$program" "$file" &
 pid=$!
-if ! window=$(timeout 20 xdotool search --sync --onlyvisible --name "Fernmoss - " | head -n 1) \
-        || [ -z "$window" ]; then
-    echo "FAIL: no editor window appeared" >&2
-    exit 1
-fi
+window=$(find_window "Fernmoss - " "no editor window appeared")
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+p
 
@@ -105,13 +102,6 @@ if ! printf '%s' "$text" | grep -q 'alpha'; then
 fi
 
 kill -TERM "$pid"
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: the editor did not end" >&2
-    exit 1
-fi
+wait_for_exit "$pid" "the editor did not end"
 pid=
 echo "PASS: the editor printed its document's three lines through the print queue $queue"

@@ -5,6 +5,7 @@
 #
 #   fernmoss_smoke.sh PATH-TO-FERNMOSS      (run through xvfb-run-smoke.sh)
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 program=$1
 file="$TMPDIR/smoke notes.txt"
@@ -15,11 +16,7 @@ title="Fernmoss - $file"
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-if ! window=$(timeout 20 xdotool search --sync --onlyvisible --name "Fernmoss - " | head -n 1) \
-        || [ -z "$window" ]; then
-    echo "FAIL: no editor window appeared" >&2
-    exit 1
-fi
+window=$(find_window "Fernmoss - " "no editor window appeared")
 shown=$(xdotool getwindowname "$window")
 if [ "$shown" != "$title" ]; then
     echo "FAIL: the window is titled \"$shown\", not \"$title\"" >&2
@@ -70,13 +67,6 @@ fi
 # The document is unchanged, so closing asks nothing. Without a window
 # manager the close request is the polite end of the process.
 kill -TERM "$pid"
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: the editor did not end" >&2
-    exit 1
-fi
+wait_for_exit "$pid" "the editor did not end"
 trap - EXIT
 echo "PASS: the editor showed \"$title\" with its menu bar and toolbar, and ended"

@@ -1,0 +1,25 @@
+# Steps the smoke tests share; sourced by them, never run on its own.
+
+# Prints the id of the first visible window whose name matches the pattern,
+# waiting up to 20 seconds for it; fails the test with the given message when
+# none appears.
+find_window() { # pattern failure-message
+    local window
+    if ! window=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1) \
+            || [ -z "$window" ]; then
+        echo "FAIL: $2" >&2
+        exit 1
+    fi
+    printf '%s\n' "$window"
+}
+
+# Waits up to 10 seconds for the process to end; fails the test with the
+# given message when it is still running.
+wait_for_exit() { # pid failure-message
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    echo "FAIL: $2" >&2
+    exit 1
+}
