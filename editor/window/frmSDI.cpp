@@ -14,18 +14,18 @@
 #include "editing/EditingCommands.h"
 #include "editing/FontAndColor.h"
 #include "platform/ScintillaTextArea.h"
+#include "platform/Twips.h"
 #include "printing/PrintCommands.h"
 #include "search/frmFind.h"
-#include "platform/Twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QSessionManager>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSessionManager>
 
 frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     : QMainWindow(parent)
