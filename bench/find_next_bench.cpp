@@ -14,7 +14,7 @@
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeTextFiles.h"
 #include "fakes/FakeWindowCaption.h"
-#include "platform/ScintillaTextArea.h"
+#include "platform/PlainTextArea.h"
 #include "search/FindNextMatch.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     const QString text = fiftyMegabytes(word);
     const qsizetype expected = text.indexOf(word);
 
-    ScintillaTextArea area;
+    PlainTextArea area;
     area.SetText(text);
     FakeWindowCaption caption;
     FakeMessageBox messageBox;
@@ -98,8 +98,7 @@ int main(int argc, char **argv)
         });
     };
 
-    std::printf("Find Next for a word near the end of %lld UTF-16 units (%lld bytes)\n",
-                static_cast<long long>(text.size()), static_cast<long long>(area.call(QsciScintillaBase::SCI_GETLENGTH)));
+    std::printf("Find Next for a word near the end of %lld UTF-16 units\n", static_cast<long long>(area.TextLength()));
     std::printf("%-52s %10s\n", "", "ms (best of 5)");
     std::printf("%-52s %10.1f\n", "QString::indexOf, case matched (floor)", indexOf(word, Qt::CaseSensitive));
     std::printf("%-52s %10.1f\n", "QString::indexOf, case ignored", indexOf(word.toLower(), Qt::CaseInsensitive));

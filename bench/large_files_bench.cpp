@@ -9,7 +9,7 @@
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "document/TextFile.h"
-#include "platform/ScintillaTextArea.h"
+#include "platform/PlainTextArea.h"
 #include "search/FindNextMatch.h"
 #include "window/frmSDI.h"
 
@@ -153,9 +153,9 @@ qint64 monotonicNanoseconds()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-ScintillaTextArea &areaOf(frmSDI &window)
+PlainTextArea &areaOf(frmSDI &window)
 {
-    return dynamic_cast<ScintillaTextArea &>(window.context().txtNote);
+    return dynamic_cast<PlainTextArea &>(window.context().txtNote);
 }
 
 // Lets the window settle, then paints the text area's screen.
@@ -165,7 +165,7 @@ void paintScreen(frmSDI &window)
     areaOf(window).viewport()->repaint();
 }
 
-void typeCharacter(ScintillaTextArea &area)
+void typeCharacter(PlainTextArea &area)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QApplication::sendEvent(&area, &press);
@@ -238,10 +238,10 @@ Row measure(const Sample &sample, const QString &folder, int runs)
     // would need for them alone.
     row.fileAndText = (sample.bytes + text.size() * 2.0) / kMiB;
 
-    ScintillaTextArea &area = areaOf(*window);
+    PlainTextArea &area = areaOf(*window);
     EditorContext &context = window->context();
-    if (area.lengthInUnits() != text.size())
-        qFatal("the text area holds %lld units, the file %lld", qlonglong(area.lengthInUnits()), qlonglong(text.size()));
+    if (area.TextLength() != text.size())
+        qFatal("the text area holds %lld units, the file %lld", qlonglong(area.TextLength()), qlonglong(text.size()));
 
     const auto typeAt = [&](qsizetype units) {
         return medianOf(
@@ -262,7 +262,7 @@ Row measure(const Sample &sample, const QString &folder, int runs)
     row.typeMiddle = typeAt(text.size() / 2);
     row.typeEnd = typeAt(text.size());
     area.Undo();
-    if (area.lengthInUnits() != text.size())
+    if (area.TextLength() != text.size())
         qFatal("typing was not undone");
 
     const qsizetype expected = text.indexOf(QString::fromLatin1(kMarker));

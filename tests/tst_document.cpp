@@ -6,7 +6,7 @@
 #include "fakes/FakeTextArea.h"
 #include "fakes/FakeTextFiles.h"
 #include "platform/QtTextFiles.h"
-#include "platform/ScintillaTextArea.h"
+#include "platform/PlainTextArea.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +119,7 @@ void DocumentTest::fileRoundTripAddsOnlyTheLineBreak()
 {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, appended);
-    ScintillaTextArea textArea;
+    PlainTextArea textArea;
     QtTextFiles files;
     FakeEditor editor(textArea, files);
     const QString file = path(QStringLiteral("round.txt"));
@@ -199,7 +199,7 @@ void DocumentTest::failedWriteKeepsFileAndModifiedDocument_data()
 void DocumentTest::failedWriteKeepsFileAndModifiedDocument()
 {
     QFETCH(QString, kind);
-    ScintillaTextArea textArea;
+    PlainTextArea textArea;
     QtTextFiles files;
     FakeEditor editor(textArea, files);
     const QByteArray original("original content\r\n");
@@ -238,7 +238,7 @@ void DocumentTest::failedWriteKeepsFileAndModifiedDocument()
 
 void DocumentTest::textTheFileCannotHoldIsAFailedWrite()
 {
-    ScintillaTextArea textArea;
+    PlainTextArea textArea;
     QtTextFiles files;
     FakeEditor editor(textArea, files);
     const QString target = path(QStringLiteral("latin.txt"));
@@ -257,7 +257,7 @@ void DocumentTest::textTheFileCannotHoldIsAFailedWrite()
 
 void DocumentTest::writeKeepsSymlinkAndPermissions()
 {
-    ScintillaTextArea textArea;
+    PlainTextArea textArea;
     QtTextFiles files;
     FakeEditor editor(textArea, files);
     const QString target = path(QStringLiteral("target.txt"));
@@ -320,7 +320,7 @@ void DocumentTest::startupWithRelativeNameSavesWhereItRead()
     const QString started = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folderPath()));
     writeBytes(path(QStringLiteral("relative.txt")), "text");
-    ScintillaTextArea textArea;
+    PlainTextArea textArea;
     QtTextFiles files;
     FakeEditor editor(textArea, files);
 
@@ -347,6 +347,14 @@ void DocumentTest::utf8ConversionsMatchTheUtf16Ones()
     const QList<QByteArray> pieces = {"a", "Z", " ", "\r", "\n", QByteArray(1, '\0'), "\xef\xbb\xbf", "\xc3\xa9",
                                       "\xc2\xa0", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xed\xa0\x80", "\xc0\xaf",
                                       "\xf4\x90\x80\x80", "\xff", "\x80", "\xe9", "\xc3", "\xe2\x82"};
+    // The bytes a file gets for a text, or nothing when it cannot hold it.
+    const auto encoded = [](QStringView text, FileEncoding encoding) -> std::optional<QByteArray> {
+        if (!CanEncodeFileText(text, encoding))
+            return std::nullopt;
+        QByteArray bytes;
+        EncodeFileText(text, encoding, [&bytes](QByteArrayView piece) { bytes += piece; });
+        return bytes;
+    };
     QRandomGenerator random(9);
     for (int sample = 0; sample < 3000; ++sample) {
         QByteArray bytes;
@@ -362,21 +370,24 @@ void DocumentTest::utf8ConversionsMatchTheUtf16Ones()
         const DecodedText decoded = DecodeFileBytes(bytes);
         QCOMPARE(decoded.encoding == FileEncoding::System, plainIsSystem);
         QCOMPARE(utf16(decoded.utf8), plainIsSystem ? plainText : QString::fromLatin1(bytes));
-        QCOMPARE(EncodeFileText(decoded.utf8, decoded.encoding), std::optional<QByteArray>(bytes));
+        QCOMPARE(encoded(utf16(decoded.utf8), decoded.encoding), std::optional<QByteArray>(bytes));
 
         // A text with any characters, encoded back for either kind of file.
         const QString text = utf16(bytes);
-        const QByteArray textUtf8 = text.toUtf8();
         const bool fitsLatin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
-        QCOMPARE(EncodeFileText(textUtf8, FileEncoding::OneBytePerCharacter),
+        QCOMPARE(encoded(text, FileEncoding::OneBytePerCharacter),
                  fitsLatin1 ? std::optional<QByteArray>(text.toLatin1()) : std::nullopt);
         QStringEncoder encoder(QStringConverter::System, exact);
         const QByteArray plainBytes = encoder.encode(text);
-        QCOMPARE(EncodeFileText(textUtf8, FileEncoding::System),
+        QCOMPARE(encoded(text, FileEncoding::System),
                  encoder.hasError() ? std::nullopt : std::optional<QByteArray>(plainBytes));
-        // Bytes that are not UTF-8, as the text area shows them.
-        QCOMPARE(EncodeFileText(bytes, FileEncoding::System), EncodeFileText(textUtf8, FileEncoding::System));
     }
+
+    // A large text goes out in pieces; none parts a surrogate pair.
+    const QString large = QStringLiteral("a") + QStringLiteral("\U0001F600").repeated(200000);
+    QStringEncoder encoder(QStringConverter::System, exact);
+    QCOMPARE(encoded(large, FileEncoding::System), std::optional<QByteArray>(encoder.encode(large)));
+    QCOMPARE(encoded(large + QChar(0xD800), FileEncoding::System), std::nullopt);
 }
 
 QTEST_MAIN(DocumentTest)

@@ -3,7 +3,7 @@
 #include "fakes/FakeEditor.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtKeystrokeSender.h"
-#include "platform/ScintillaTextArea.h"
+#include "platform/PlainTextArea.h"
 #include "window/frmSDI.h"
 
 #include <QAction>
@@ -140,7 +140,7 @@ void tst_editing::deleteForward()
     QFETCH(QString, after);
 
     FakeEditor fake;
-    ScintillaTextArea real;
+    PlainTextArea real;
     FakeEditor onReal(real, fake.files);
     for (FakeEditor *editor : {&fake, &onReal}) {
         TextArea &area = editor->context.txtNote;
@@ -422,7 +422,7 @@ void tst_editing::colourDialogAfterAFontChoice()
 // Restyling the real area raises no change notification.
 void tst_editing::fontAndColourLeaveTheRealAreaUnmodified()
 {
-    ScintillaTextArea area;
+    PlainTextArea area;
     FakeTextFiles files;
     FakeEditor editor(area, files);
     hold(editor, QStringLiteral("a[b]\r\nc"));
@@ -511,7 +511,7 @@ void tst_editing::windowUndoAndRedo()
     QFETCH(QStringList, entries);
     QFETCH(QString, after);
     frmSDI window;
-    auto *txtNote = window.findChild<ScintillaTextArea *>(QStringLiteral("txtNote"));
+    auto *txtNote = window.findChild<PlainTextArea *>(QStringLiteral("txtNote"));
     auto *decoy = new QLineEdit(window.centralWidget());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -536,7 +536,7 @@ void tst_editing::windowUndoAndRedo()
 void tst_editing::delTypedInTheTextAreaDeletesOnce()
 {
     frmSDI window;
-    auto *txtNote = window.findChild<ScintillaTextArea *>(QStringLiteral("txtNote"));
+    auto *txtNote = window.findChild<PlainTextArea *>(QStringLiteral("txtNote"));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     txtNote->SetText(QStringLiteral("ab\r\ncd"));

@@ -1,6 +1,6 @@
 #include "SearchEditor.h"
 #include "fakes/FakeTextArea.h"
-#include "platform/ScintillaTextArea.h"
+#include "platform/PlainTextArea.h"
 #include "search/FindNextMatch.h"
 
 #include <QTest>
@@ -71,7 +71,7 @@ void SearchTest::findNextMatch()
 
     std::unique_ptr<TextArea> area;
     if (realArea)
-        area = std::make_unique<ScintillaTextArea>();
+        area = std::make_unique<PlainTextArea>();
     else
         area = std::make_unique<FakeTextArea>();
     area->SetText(text);

@@ -1,4 +1,4 @@
-#include "platform/ScintillaTextArea.h"
+#include "platform/PlainTextArea.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -34,7 +34,6 @@ private slots:
     void splittingOrJoiningCrLfKeepsPositions_data();
     void splittingOrJoiningCrLfKeepsPositions();
     void typingBeyondTheBasicPlaneInserts();
-    void longLinePositionsMatchAPlainCount();
 
     void undoTogglesAndTextEmptiesHistory();
     void windowShortcutsWinOverTheWidget();
@@ -45,13 +44,13 @@ private slots:
 
 private:
     int changes = 0;
-    ScintillaTextArea *area = nullptr;
+    PlainTextArea *area = nullptr;
 };
 
 void TextAreaTest::init()
 {
     changes = 0;
-    area = new ScintillaTextArea;
+    area = new PlainTextArea;
     area->SetChangeHandler([this] { ++changes; });
     area->resize(400, 300);
     area->show();
@@ -329,41 +328,6 @@ void TextAreaTest::typingBeyondTheBasicPlaneInserts()
     QCOMPARE(changes, 1);
 }
 
-// Positions in a line of some hundred kilobytes are found through
-// checkpoints along it; they must be the ones a count from the start of the
-// text gives, before and after edits in and around the line.
-void TextAreaTest::longLinePositionsMatchAPlainCount()
-{
-    const QStringList pieces = {QStringLiteral("word "), QStringLiteral("\u00e9"), QStringLiteral("\u20ac"),
-                                QStringLiteral("\U0001F600"), QStringLiteral("x")};
-    QRandomGenerator random(17);
-    QString text;
-    while (text.size() < 400000)
-        text += pieces[random.bounded(pieces.size())];
-    text.insert(150000, QStringLiteral("\r\n"));
-    area->SetText(text);
-
-    for (int round = 0; round < 12; ++round) {
-        text = area->Text();
-        for (int probe = 0; probe < 40; ++probe) {
-            const qsizetype units = random.bounded(int(text.size()) + 1);
-            // A position inside a surrogate pair stands in front of it.
-            const bool insidePair = units > 0 && units < text.size() && text.at(units).isLowSurrogate();
-            const qsizetype position = text.left(insidePair ? units - 1 : units).toUtf8().size();
-            QCOMPARE(area->positionFromUnits(units), position);
-            QCOMPARE(area->unitsFromPosition(position), insidePair ? units - 1 : units);
-        }
-        // An edit somewhere: a piece in, or a stretch out.
-        qsizetype at = random.bounded(int(text.size()) + 1);
-        if (at > 0 && at < text.size() && text.at(at).isLowSurrogate())
-            --at;
-        area->SetSelStart(at);
-        if (round % 3 == 2)
-            area->SetSelLength(random.bounded(70000));
-        area->SetSelText(round % 3 == 2 ? QString() : pieces[random.bounded(pieces.size())].repeated(1 + random.bounded(3)));
-    }
-}
-
 void TextAreaTest::undoTogglesAndTextEmptiesHistory()
 {
     area->SetText(QStringLiteral("start"));
@@ -386,7 +350,7 @@ void TextAreaTest::undoTogglesAndTextEmptiesHistory()
 void TextAreaTest::windowShortcutsWinOverTheWidget()
 {
     QMainWindow window;
-    auto *text = new ScintillaTextArea;
+    auto *text = new PlainTextArea;
     window.setCentralWidget(text);
     QHash<QString, int> triggered;
     const QList<QKeySequence> keys = {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_X),
@@ -417,7 +381,7 @@ void TextAreaTest::windowShortcutsWinOverTheWidget()
 void TextAreaTest::ctrlZReachesTheUndo()
 {
     QMainWindow window;
-    auto *text = new ScintillaTextArea;
+    auto *text = new PlainTextArea;
     window.setCentralWidget(text);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -447,8 +411,9 @@ void TextAreaTest::formattingStartsAsDesignedAndIsKept()
     QCOMPARE(area->SelFontSize(), 14.25);
     QVERIFY(area->SelBold());
     QCOMPARE(area->SelColor(), QColor(10, 20, 30));
-    QCOMPARE(area->call(QsciScintillaBase::SCI_STYLEGETBOLD, 0), 1);
-    QCOMPARE(area->call(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, 0), 1425);
+    // What is shown is what the area reports.
+    QVERIFY(area->viewport()->font().bold());
+    QCOMPARE(area->viewport()->font().pointSizeF(), 14.25);
 }
 
 void TextAreaTest::accessibleTextAnswersByUnits()

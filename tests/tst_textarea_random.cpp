@@ -1,4 +1,4 @@
-#include "platform/ScintillaTextArea.h"
+#include "platform/PlainTextArea.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -121,7 +121,7 @@ struct UndoHistory
 class RandomEditor
 {
 public:
-    RandomEditor(ScintillaTextArea &area, quint32 seed) : m_area(area), m_random(seed)
+    RandomEditor(PlainTextArea &area, quint32 seed) : m_area(area), m_random(seed)
     {
         m_area.SetChangeHandler([this] { m_textsAtChange.append(m_area.Text()); });
     }
@@ -170,10 +170,10 @@ public:
         const QString text = m_area.Text();
         if (text != m_model.text)
             return QStringLiteral("Text() is %1, expected %2").arg(visible(text), visible(m_model.text));
-        bool sameUtf8 = false;
-        m_area.ReadTextUtf8([&](QByteArrayView utf8) { sameUtf8 = utf8 == m_model.text.toUtf8(); });
-        if (!sameUtf8)
-            return QStringLiteral("ReadTextUtf8() differs from %1").arg(visible(m_model.text));
+        bool sameText = false;
+        m_area.ReadText([&](QStringView read) { sameText = read == m_model.text; });
+        if (!sameText)
+            return QStringLiteral("ReadText() differs from %1").arg(visible(m_model.text));
         if (m_area.SelStart() != m_model.start || m_area.SelLength() != m_model.length)
             return QStringLiteral("selection is %1+%2, expected %3+%4 in %5")
                 .arg(m_area.SelStart()).arg(m_area.SelLength())
@@ -391,7 +391,7 @@ private:
         return QStringLiteral("Undo");
     }
 
-    ScintillaTextArea &m_area;
+    PlainTextArea &m_area;
     QRandomGenerator m_random;
     AreaModel m_model;
     UndoHistory m_undo;
@@ -416,12 +416,12 @@ private slots:
     void randomStepsMatchThePlainModel();
 
 private:
-    ScintillaTextArea *area = nullptr;
+    PlainTextArea *area = nullptr;
 };
 
 void TextAreaRandomTest::init()
 {
-    area = new ScintillaTextArea;
+    area = new PlainTextArea;
     area->resize(400, 300);
     area->show();
     QVERIFY(QTest::qWaitForWindowExposed(area));

@@ -2,7 +2,7 @@
 #include "fakes/FakeProcessStarter.h"
 #include "fakes/FakeShellOpen.h"
 #include "platform/QtProcessStarter.h"
-#include "platform/ScintillaTextArea.h"
+#include "platform/PlainTextArea.h"
 #include "window/Layout.h"
 #include "window/NewWindow.h"
 #include "window/frmSDI.h"
@@ -71,7 +71,7 @@ private:
     FakeShellOpen m_shell;
     FakeProcessStarter m_processes;
     std::unique_ptr<frmSDI> window;
-    ScintillaTextArea *txtNote = nullptr;
+    PlainTextArea *txtNote = nullptr;
     QWidget *picToolbar = nullptr;
     QLineEdit *decoy = nullptr;
     QHash<QString, int> m_triggered;
@@ -88,7 +88,7 @@ void tst_window::init()
     m_processes = FakeProcessStarter();
     m_triggered.clear();
     window = std::make_unique<frmSDI>(nullptr, &m_shell, &m_processes);
-    txtNote = window->findChild<ScintillaTextArea *>(QStringLiteral("txtNote"));
+    txtNote = window->findChild<PlainTextArea *>(QStringLiteral("txtNote"));
     picToolbar = window->findChild<QWidget *>(QStringLiteral("picToolbar"));
     QVERIFY(txtNote && picToolbar);
     decoy = new QLineEdit(window->centralWidget());

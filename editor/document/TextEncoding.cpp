@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 #ifndef Q_OS_WIN
 #include <langinfo.h>
 #endif
@@ -24,12 +26,6 @@ QStringConverter::Encoding systemEncoding()
         return QStringConverter::Utf8;
 #endif
     return QStringConverter::System;
-}
-
-QString fromUtf8(QByteArrayView utf8)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, kExactFlags);
-    return decoder.decode(utf8);
 }
 
 // Each byte as the character of that code, in UTF-8: bytes from 0x80 take
@@ -53,26 +49,20 @@ QByteArray latin1ToUtf8(const QByteArray &bytes)
     return utf8;
 }
 
-// The reverse, or nothing when a character lies beyond U+00FF (or the bytes
-// are not UTF-8, which leaves U+FFFD).
-std::optional<QByteArray> utf8ToLatin1(QByteArrayView utf8)
+// Runs `use` over the text in pieces of a fixed size, never parting a
+// surrogate pair: the bytes of a piece are made in memory that the pieces
+// before it used, rather than in fresh memory for the whole text.
+void forEachPiece(QStringView text, const std::function<void(QStringView piece)> &use)
 {
-    QByteArray bytes(utf8.size(), Qt::Uninitialized);
-    char *out = bytes.data();
-    const qsizetype size = utf8.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto code = static_cast<unsigned char>(utf8[i]);
-        if (code < 0x80) {
-            *out++ = char(code);
-            continue;
-        }
-        if ((code != 0xC2 && code != 0xC3) || i + 1 == size
-            || (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) != 0x80)
-            return std::nullopt;
-        *out++ = char(((code & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    constexpr qsizetype kPiece = 256 * 1024;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = qMin(from + kPiece, text.size());
+        if (to < text.size() && text[to - 1].isHighSurrogate() && text[to].isLowSurrogate())
+            ++to;
+        use(text.sliced(from, to - from));
+        from = to;
     }
-    bytes.truncate(out - bytes.constData());
-    return bytes;
 }
 
 } // namespace
@@ -91,17 +81,29 @@ DecodedText DecodeFileBytes(const QByteArray &bytes)
     return {latin1ToUtf8(bytes), FileEncoding::OneBytePerCharacter};
 }
 
-std::optional<QByteArray> EncodeFileText(QByteArrayView utf8, FileEncoding encoding)
+bool CanEncodeFileText(QStringView text, FileEncoding encoding)
 {
     if (encoding == FileEncoding::OneBytePerCharacter)
-        return utf8ToLatin1(utf8);
+        return std::all_of(text.cbegin(), text.cend(), [](QChar unit) { return unit.unicode() <= 0xFF; });
     const QStringConverter::Encoding system = systemEncoding();
-    if (system == QStringConverter::Utf8 && utf8.isValidUtf8())
-        return QByteArray::fromRawData(utf8.data(), utf8.size());
-    // Bytes that are not UTF-8 stand for U+FFFD, as the text area shows them.
+    // UTF-8 holds every character; only a lone surrogate is none.
+    if (system == QStringConverter::Utf8)
+        return text.isValidUtf16();
     QStringEncoder encoder(system, kExactFlags);
-    QByteArray bytes = encoder.encode(fromUtf8(utf8));
-    if (encoder.hasError())
-        return std::nullopt;
-    return bytes;
+    bool held = true;
+    forEachPiece(text, [&](QStringView piece) {
+        encoder.encode(piece);
+        held = held && !encoder.hasError();
+    });
+    return held;
+}
+
+void EncodeFileText(QStringView text, FileEncoding encoding, const std::function<void(QByteArrayView bytes)> &write)
+{
+    if (encoding == FileEncoding::OneBytePerCharacter) {
+        forEachPiece(text, [&](QStringView piece) { write(piece.toLatin1()); });
+        return;
+    }
+    QStringEncoder encoder(systemEncoding(), kExactFlags);
+    forEachPiece(text, [&](QStringView piece) { write(QByteArray(encoder.encode(piece))); });
 }

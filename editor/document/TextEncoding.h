@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringView>
 
-#include <optional>
+#include <functional>
 
-// A file's text as the text area holds it: UTF-8.
+// A file's text as UTF-8, which the text area decodes straight into its
+// own storage.
 struct DecodedText
 {
     QByteArray utf8;
@@ -20,10 +22,10 @@ struct DecodedText
 // UTF-8 system valid bytes are the text as they are, with no copy made.
 DecodedText DecodeFileBytes(const QByteArray &bytes);
 
-// The bytes of a text given as UTF-8 in a file's encoding, or nothing when
-// the encoding cannot hold one of its characters. On a UTF-8 system a valid
-// text is its own bytes: the result shares them, with no copy made, and is
-// valid only as long as they are.
-std::optional<QByteArray> EncodeFileText(QByteArrayView utf8, FileEncoding encoding);
-// A temporary would be gone before the bytes that share it are used.
-std::optional<QByteArray> EncodeFileText(QByteArray &&utf8, FileEncoding encoding) = delete;
+// Whether a file's encoding holds every character of the text.
+bool CanEncodeFileText(QStringView text, FileEncoding encoding);
+
+// Hands the text's bytes in a file's encoding to `write`, a piece at a time.
+// Characters the encoding cannot hold (see CanEncodeFileText) become its
+// replacement character.
+void EncodeFileText(QStringView text, FileEncoding encoding, const std::function<void(QByteArrayView bytes)> &write);

@@ -44,17 +44,19 @@ bool WriteTextFile(EditorContext &context, const QString &path)
         Hourglass hourglass(context.mousePointer);
         guard.run([&] {
             const FileEncoding encoding = context.document.encoding;
-            const QByteArray lineBreakUtf8 = context.txtNote.LineBreak().toUtf8();
-            const std::optional<QByteArray> lineBreak = EncodeFileText(lineBreakUtf8, encoding);
-            // A large UTF-8 text goes to the file straight from the text area.
-            context.txtNote.ReadTextUtf8([&](QByteArrayView text) {
-                const std::optional<QByteArray> bytes = EncodeFileText(text, encoding);
-                if (!bytes || !lineBreak) {
+            const QString lineBreak = context.txtNote.LineBreak();
+            context.txtNote.ReadText([&](QStringView text) {
+                // Checked before the file is touched: a file written in place
+                // (where no temporary file can be made) stays as it was.
+                if (!CanEncodeFileText(text, encoding)) {
                     throw PlatformError{TextFiles::WriteFailed,
                                         QStringLiteral("The text holds characters that cannot be saved in the "
                                                        "character set of this file. Nothing was written.")};
                 }
-                context.files.WriteAll(path, {*bytes, *lineBreak});
+                context.files.WriteAll(path, [&](const TextFiles::PieceWriter &write) {
+                    EncodeFileText(text, encoding, write);
+                    EncodeFileText(lineBreak, encoding, write);
+                });
             });
         });
     }

@@ -61,7 +61,7 @@ QByteArray QtTextFiles::ReadAll(const QString &path)
     return bytes;
 }
 
-void QtTextFiles::WriteAll(const QString &path, const QList<QByteArrayView> &pieces)
+void QtTextFiles::WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce)
 {
     QSaveFile file(path);
     // A folder that cannot take the temporary file is written in place.
@@ -70,12 +70,14 @@ void QtTextFiles::WriteAll(const QString &path, const QList<QByteArrayView> &pie
     // would only fail on commit, where a full disk is not always seen.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw PlatformError{WriteFailed, file.errorString()};
-    for (QByteArrayView piece : pieces) {
-        if (file.write(piece.data(), piece.size()) != piece.size()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw PlatformError{WriteFailed, reason};
-        }
+    try {
+        produce([&file](QByteArrayView piece) {
+            if (file.write(piece.data(), piece.size()) != piece.size())
+                throw PlatformError{WriteFailed, file.errorString()};
+        });
+    } catch (...) {
+        file.cancelWriting();
+        throw;
     }
     if (!file.commit())
         throw PlatformError{WriteFailed, file.errorString()};

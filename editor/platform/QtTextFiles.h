@@ -9,5 +9,5 @@ class QtTextFiles : public TextFiles
 {
 public:
     QByteArray ReadAll(const QString &path) override;
-    void WriteAll(const QString &path, const QList<QByteArrayView> &pieces) override;
+    void WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce) override;
 };

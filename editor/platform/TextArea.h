@@ -22,16 +22,11 @@ public:
     // exactly as given, line breaks included.
     virtual void SetText(const QString &text) = 0;
 
-    // Text and SetText with the text as UTF-8 bytes: ReadTextUtf8 hands the
-    // text to `use`, the bytes valid during that call only; SetTextUtf8 takes
-    // valid UTF-8. An area that holds its text as UTF-8 overrides them to
-    // hand its bytes over as they are, with no copy and no detour through
-    // UTF-16.
-    virtual void ReadTextUtf8(const std::function<void(QByteArrayView utf8)> &use) const
-    {
-        const QByteArray utf8 = Text().toUtf8();
-        use(utf8);
-    }
+    // Text without a copy: hands the text to `use`, valid during that call
+    // only. An area that holds its text in one piece overrides it.
+    virtual void ReadText(const std::function<void(QStringView text)> &use) const { use(Text()); }
+    // SetText from valid UTF-8, which an area may decode straight into its
+    // own storage.
     virtual void SetTextUtf8(const QByteArray &utf8)
     {
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);

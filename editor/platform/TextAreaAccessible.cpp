@@ -1,6 +1,6 @@
 #include "TextAreaAccessible.h"
 
-#include "ScintillaTextArea.h"
+#include "PlainTextArea.h"
 
 #include <QTextBoundaryFinder>
 
@@ -8,14 +8,14 @@ namespace {
 
 QAccessibleInterface *createInterface(const QString &className, QObject *object)
 {
-    if (className == QLatin1String(ScintillaTextArea::staticMetaObject.className()))
-        return new TextAreaAccessible(static_cast<ScintillaTextArea *>(object));
+    if (className == QLatin1String(PlainTextArea::staticMetaObject.className()))
+        return new TextAreaAccessible(static_cast<PlainTextArea *>(object));
     return nullptr;
 }
 
 } // namespace
 
-TextAreaAccessible::TextAreaAccessible(ScintillaTextArea *area)
+TextAreaAccessible::TextAreaAccessible(PlainTextArea *area)
     : QAccessibleWidget(area, QAccessible::EditableText)
 {
 }
@@ -26,9 +26,9 @@ void TextAreaAccessible::install()
     Q_UNUSED(installed);
 }
 
-ScintillaTextArea *TextAreaAccessible::area() const
+PlainTextArea *TextAreaAccessible::area() const
 {
-    return static_cast<ScintillaTextArea *>(widget());
+    return static_cast<PlainTextArea *>(widget());
 }
 
 void *TextAreaAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -82,7 +82,7 @@ void TextAreaAccessible::setSelection(int selectionIndex, int startOffset, int e
 
 int TextAreaAccessible::cursorPosition() const
 {
-    return int(area()->unitsFromPosition(area()->call(QsciScintillaBase::SCI_GETCURRENTPOS)));
+    return int(area()->caretPosition());
 }
 
 void TextAreaAccessible::setCursorPosition(int position)
@@ -92,13 +92,15 @@ void TextAreaAccessible::setCursorPosition(int position)
 
 QString TextAreaAccessible::text(int startOffset, int endOffset) const
 {
-    return area()->textBetween(area()->positionFromUnits(startOffset), area()->positionFromUnits(endOffset));
+    const qsizetype length = area()->TextLength();
+    const qsizetype from = qBound(qsizetype(0), qsizetype(startOffset), length);
+    return area()->textBetween(from, qBound(from, qsizetype(endOffset), length));
 }
 
 bool TextAreaAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundaryType, int *start, int *end) const
 {
-    ScintillaTextArea *textArea = area();
-    const qsizetype length = textArea->lengthInUnits();
+    PlainTextArea *textArea = area();
+    const qsizetype length = textArea->TextLength();
     if (offset < 0 || offset > length)
         return false;
     if (boundaryType == QAccessible::NoBoundary) {
@@ -107,29 +109,27 @@ bool TextAreaAccessible::pieceAt(int offset, QAccessible::TextBoundaryType bound
         return true;
     }
 
-    const qsizetype position = textArea->positionFromUnits(offset);
-    const qsizetype line = textArea->call(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
-    const qsizetype lineStart = textArea->call(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    const qsizetype lineEnd = textArea->call(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
-    const int lineStartUnits = int(textArea->unitsFromPosition(lineStart));
+    // A line here runs to the start of the next one, its break included.
+    const qsizetype lineStart = textArea->lineStartOf(offset);
+    const qsizetype nextLine = textArea->nextLineStartOf(offset);
     if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary) {
-        *start = lineStartUnits;
-        *end = int(textArea->unitsFromPosition(lineEnd));
+        *start = int(lineStart);
+        *end = int(nextLine);
         return true;
     }
 
-    const QString lineText = textArea->textBetween(lineStart, lineEnd);
+    const QString lineText = textArea->textBetween(lineStart, nextLine);
     const QTextBoundaryFinder::BoundaryType finderType = boundaryType == QAccessible::WordBoundary
         ? QTextBoundaryFinder::Word
         : boundaryType == QAccessible::SentenceBoundary ? QTextBoundaryFinder::Sentence
                                                         : QTextBoundaryFinder::Grapheme;
     QTextBoundaryFinder finder(finderType, lineText);
-    finder.setPosition(offset - lineStartUnits);
+    finder.setPosition(offset - lineStart);
     const qsizetype pieceStart = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
-    finder.setPosition(offset - lineStartUnits);
+    finder.setPosition(offset - lineStart);
     const qsizetype pieceEnd = finder.toNextBoundary();
-    *start = lineStartUnits + int(qMax<qsizetype>(pieceStart, 0));
-    *end = lineStartUnits + int(pieceEnd < 0 ? lineText.size() : pieceEnd);
+    *start = int(lineStart + qMax<qsizetype>(pieceStart, 0));
+    *end = int(lineStart + (pieceEnd < 0 ? lineText.size() : pieceEnd));
     return true;
 }
 
@@ -164,36 +164,26 @@ QString TextAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
 
 int TextAreaAccessible::characterCount() const
 {
-    return int(area()->lengthInUnits());
+    return int(area()->TextLength());
 }
 
 QRect TextAreaAccessible::characterRect(int offset) const
 {
-    ScintillaTextArea *textArea = area();
-    const qsizetype position = textArea->positionFromUnits(offset);
-    const qsizetype next = textArea->call(QsciScintillaBase::SCI_POSITIONAFTER, position);
-    const int x = int(textArea->call(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position));
-    const int y = int(textArea->call(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position));
-    const int nextX = int(textArea->call(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, next));
-    const int height = int(textArea->call(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
-    const QPoint topLeft = textArea->viewport()->mapToGlobal(QPoint(x, y));
-    return QRect(topLeft, QSize(qMax(nextX - x, 1), height));
+    const QRect local = area()->characterRect(qBound(qsizetype(0), qsizetype(offset), area()->TextLength()));
+    return QRect(area()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int TextAreaAccessible::offsetAtPoint(const QPoint &point) const
 {
-    ScintillaTextArea *textArea = area();
-    const QPoint local = textArea->viewport()->mapFromGlobal(point);
-    const qsizetype position
-        = textArea->call(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE, local.x(), local.y());
-    return position < 0 ? -1 : int(textArea->unitsFromPosition(position));
+    const QPoint local = area()->viewport()->mapFromGlobal(point);
+    if (!area()->viewport()->rect().contains(local))
+        return -1;
+    return int(area()->positionAt(local));
 }
 
 void TextAreaAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    ScintillaTextArea *textArea = area();
-    textArea->call(QsciScintillaBase::SCI_SCROLLRANGE, textArea->positionFromUnits(endIndex),
-                            textArea->positionFromUnits(startIndex));
+    area()->scrollToRange(startIndex, endIndex);
 }
 
 QString TextAreaAccessible::attributes(int offset, int *startOffset, int *endOffset) const

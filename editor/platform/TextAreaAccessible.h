@@ -2,15 +2,15 @@
 
 #include <QAccessibleWidget>
 
-class ScintillaTextArea;
+class PlainTextArea;
 
-// What screen readers see of the text area. Offsets are UTF-16 units,
-// converted through the area's line index, so reading a line or following
-// the caret stays as fast in a large document as in a small one.
+// What screen readers see of the text area. Offsets are the area's own
+// positions, and lines come from its line index, so reading a line or
+// following the caret stays as fast in a large document as in a small one.
 class TextAreaAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    explicit TextAreaAccessible(ScintillaTextArea *area);
+    explicit TextAreaAccessible(PlainTextArea *area);
 
     // Registers the interface with Qt once; the text area calls it.
     static void install();
@@ -39,7 +39,7 @@ public:
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
 private:
-    ScintillaTextArea *area() const;
+    PlainTextArea *area() const;
     // The piece of the given boundary type that holds offset: the line
     // around it for lines and paragraphs, else found within that line.
     bool pieceAt(int offset, QAccessible::TextBoundaryType boundaryType, int *start, int *end) const;

@@ -2,8 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
+
+#include <functional>
 
 // Whole-file reading and writing. Failures throw a PlatformError with the
 // system's description.
@@ -16,7 +17,11 @@ public:
     // Throws OpenFailed when the file cannot be opened, ReadFailed when it
     // was opened but not all of it could be read.
     virtual QByteArray ReadAll(const QString &path) = 0;
-    // Replaces the file's content with the pieces, one after the other, or
-    // leaves the file as it was and throws WriteFailed.
-    virtual void WriteAll(const QString &path, const QList<QByteArrayView> &pieces) = 0;
+    // Replaces the file's content with the pieces that `produce` hands to
+    // `write`, one after the other, so a large text never needs its bytes
+    // in memory all at once. Leaves the file as it was and throws
+    // WriteFailed when writing fails; what `produce` throws passes through,
+    // the file again as it was.
+    using PieceWriter = std::function<void(QByteArrayView piece)>;
+    virtual void WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce) = 0;
 };

@@ -13,7 +13,7 @@
 #include "document/Startup.h"
 #include "editing/EditingCommands.h"
 #include "editing/FontAndColor.h"
-#include "platform/ScintillaTextArea.h"
+#include "platform/PlainTextArea.h"
 #include "platform/Twips.h"
 #include "printing/PrintCommands.h"
 #include "search/frmFind.h"
@@ -30,7 +30,7 @@
 frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     : QMainWindow(parent)
     , m_client(new QWidget(this))
-    , txtNote(new ScintillaTextArea(m_client))
+    , txtNote(new PlainTextArea(m_client))
     , m_messageBox(this)
     , m_shell(shell ? *shell : m_qtShell)
     , m_processes(processes ? *processes : m_qtProcesses)

@@ -23,7 +23,7 @@
 class QAction;
 class QMenu;
 class QSessionManager;
-class ScintillaTextArea;
+class PlainTextArea;
 class ToolbarStrip;
 struct MenuEntry;
 
@@ -95,7 +95,7 @@ private:
     void commitData(QSessionManager &manager);
 
     QWidget *m_client;
-    ScintillaTextArea *txtNote;
+    PlainTextArea *txtNote;
     ToolbarStrip *picToolbar = nullptr;
     QMenu *mnuOptions = nullptr;
     QAction *mnuOptionsToolbar = nullptr;

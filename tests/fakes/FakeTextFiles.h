@@ -17,13 +17,12 @@ public:
             throw PlatformError{OpenFailed, QStringLiteral("No such file or directory")};
         return files.value(path);
     }
-    void WriteAll(const QString &path, const QList<QByteArrayView> &pieces) override
+    void WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce) override
     {
         if (failures.contains(path))
             throw failures.value(path);
         QByteArray bytes;
-        for (QByteArrayView piece : pieces)
-            bytes += piece;
+        produce([&bytes](QByteArrayView piece) { bytes += piece; });
         files.insert(path, bytes);
     }
 

@@ -1,0 +1,269 @@
+#include "PlainTextArea.h"
+
+#include "TextAreaAccessible.h"
+
+#include <QAccessible>
+#include <QScrollBar>
+#include <QStringDecoder>
+
+namespace {
+
+// Whether valid UTF-8 holds exactly `text`, decoded a piece at a time so no
+// second copy of a large text is made.
+bool equalsUtf8(QStringView text, QByteArrayView utf8)
+{
+    if (text.size() > utf8.size() || utf8.size() > 3 * text.size())
+        return text.isEmpty() && utf8.isEmpty();
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    constexpr qsizetype kPiece = 64 * 1024;
+    qsizetype compared = 0;
+    for (qsizetype from = 0; from < utf8.size(); from += kPiece) {
+        const QString piece = decoder.decode(utf8.sliced(from, qMin(kPiece, utf8.size() - from)));
+        if (text.sliced(compared, qMin(piece.size(), text.size() - compared)) != piece)
+            return false;
+        compared += piece.size();
+    }
+    return compared == text.size();
+}
+
+} // namespace
+
+PlainTextArea::PlainTextArea(QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_font(QStringLiteral("Times New Roman"))
+    , m_textColor(palette().color(QPalette::Text))
+    , m_backColor(palette().color(QPalette::Base))
+{
+    TextAreaAccessible::install();
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(true);
+    // The window adds its Edit actions to the area for its menu.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_font.setPointSizeF(9.75);
+    fontChanged();
+    SetBackColor(m_backColor);
+}
+
+PlainTextArea::~PlainTextArea() = default;
+
+QString PlainTextArea::Text() const
+{
+    return m_buffer.view().toString();
+}
+
+void PlainTextArea::SetText(const QString &text)
+{
+    if (m_buffer.view() == text)
+        return;
+    m_buffer.assign(text);
+    assigned();
+}
+
+void PlainTextArea::ReadText(const std::function<void(QStringView text)> &use) const
+{
+    use(m_buffer.view());
+}
+
+void PlainTextArea::SetTextUtf8(const QByteArray &utf8)
+{
+    if (equalsUtf8(m_buffer.view(), utf8))
+        return;
+    m_buffer.assignUtf8(utf8);
+    assigned();
+}
+
+// After a new text: the caret at its start, nothing to undo, the view at
+// the top, one Change.
+void PlainTextArea::assigned()
+{
+    m_rows.invalidate();
+    m_anchor = m_caret = 0;
+    m_undo = UndoStep();
+    m_column = -1;
+    m_layouts.clear();
+    m_scrollWidth = 0;
+    useLineBreakOf(m_buffer.view());
+    updateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (m_changeHandler)
+        m_changeHandler();
+}
+
+void PlainTextArea::SetSelStart(qsizetype start)
+{
+    select(start, start);
+}
+
+void PlainTextArea::SetSelLength(qsizetype length)
+{
+    const qsizetype start = SelStart();
+    select(start, start + qMax<qsizetype>(length, 0));
+}
+
+QString PlainTextArea::SelText() const
+{
+    return textBetween(SelStart(), SelStart() + SelLength());
+}
+
+void PlainTextArea::SetSelText(const QString &text)
+{
+    replace(SelStart(), SelStart() + SelLength(), withDocumentBreaks(text), UndoStep::Kind::Other);
+}
+
+void PlainTextArea::SetSelColor(const QColor &color)
+{
+    m_textColor = color;
+    viewport()->update();
+}
+
+void PlainTextArea::SetFont(const QFont &font)
+{
+    m_font = font;
+    fontChanged();
+}
+
+void PlainTextArea::SetBackColor(const QColor &color)
+{
+    m_backColor = color;
+    QPalette colors = viewport()->palette();
+    colors.setColor(QPalette::Base, color);
+    colors.setColor(QPalette::Window, color);
+    viewport()->setPalette(colors);
+    viewport()->setBackgroundRole(QPalette::Base);
+}
+
+void PlainTextArea::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+void PlainTextArea::Undo()
+{
+    if (m_undo.position < 0)
+        return;
+    const UndoStep step = m_undo;
+    replace(step.position, step.position + step.inserted.size(), step.removed, UndoStep::Kind::Other);
+    // A second undo puts back what this one took away.
+    m_undo = UndoStep{step.position, step.inserted, step.removed, UndoStep::Kind::Other};
+}
+
+qsizetype PlainTextArea::Find(QStringView pattern, qsizetype from, FindDirection direction,
+                              Qt::CaseSensitivity caseSensitivity) const
+{
+    return FindInText(m_buffer.view(), pattern, from, direction, caseSensitivity);
+}
+
+void PlainTextArea::SetChangeHandler(std::function<void()> handler)
+{
+    m_changeHandler = std::move(handler);
+}
+
+qsizetype PlainTextArea::lineEndOf(qsizetype position) const
+{
+    return m_buffer.lineEnd(m_buffer.lineOf(position));
+}
+
+qsizetype PlainTextArea::nextLineStartOf(qsizetype position) const
+{
+    const qsizetype line = m_buffer.lineOf(position);
+    return line + 1 < m_buffer.lineCount() ? m_buffer.lineStart(line + 1) : m_buffer.size();
+}
+
+// A position inside the text; one between the halves of a surrogate pair
+// stands in front of the pair.
+qsizetype PlainTextArea::characterPosition(qsizetype position) const
+{
+    position = qBound<qsizetype>(0, position, m_buffer.size());
+    if (position > 0 && position < m_buffer.size() && QChar::isLowSurrogate(m_buffer.at(position))
+        && QChar::isHighSurrogate(m_buffer.at(position - 1)))
+        return position - 1;
+    return position;
+}
+
+void PlainTextArea::select(qsizetype anchor, qsizetype caret)
+{
+    m_anchor = characterPosition(anchor);
+    m_caret = characterPosition(caret);
+    m_column = -1;
+    ensureCaretVisible();
+    updateCaret();
+}
+
+// Every change of the text passes here: one Change for each, and none when
+// the text stays as it was (a selected character typed over itself).
+void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
+{
+    const bool same = to - from == text.size() && textBetween(from, to) == text;
+    if (!same) {
+        const QString removed = textBetween(from, to);
+        const bool continues = kind != UndoStep::Kind::Other && kind == m_undo.kind;
+        if (continues && kind == UndoStep::Kind::Typing && from == to
+            && from == m_undo.position + m_undo.inserted.size()) {
+            m_undo.inserted += text;
+        } else if (continues && kind == UndoStep::Kind::Erasing && text.isEmpty() && to == m_undo.position) {
+            m_undo.removed.prepend(removed);
+            m_undo.position = from;
+        } else {
+            m_undo = UndoStep{from, removed, text, kind};
+        }
+        m_buffer.replace(from, to - from, text);
+        m_rows.invalidate();
+        if (QAccessible::isActive()) {
+            if (!removed.isEmpty()) {
+                QAccessibleTextRemoveEvent event(this, int(from), removed);
+                QAccessible::updateAccessibility(&event);
+            }
+            if (!text.isEmpty()) {
+                QAccessibleTextInsertEvent event(this, int(from), text);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    }
+    m_anchor = m_caret = from + text.size();
+    m_column = -1;
+    updateScrollBars();
+    ensureCaretVisible();
+    restartCaretBlink();
+    viewport()->update();
+    if (!same && m_changeHandler)
+        m_changeHandler();
+}
+
+void PlainTextArea::typeText(const QString &text)
+{
+    replace(SelStart(), SelStart() + SelLength(), text, UndoStep::Kind::Typing);
+}
+
+void PlainTextArea::erase(qsizetype from, qsizetype to, UndoStep::Kind kind)
+{
+    if (from < to)
+        replace(from, to, QString(), kind);
+}
+
+// Only a text with one kind of lone break keeps it; new, CR LF and mixed
+// texts take CR LF.
+void PlainTextArea::useLineBreakOf(QStringView text)
+{
+    const bool cr = text.contains(u'\r');
+    const bool lf = text.contains(u'\n');
+    m_lineBreak = lf && !cr ? QStringLiteral("\n") : cr && !lf ? QStringLiteral("\r") : QStringLiteral("\r\n");
+}
+
+QString PlainTextArea::withDocumentBreaks(const QString &text) const
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (m_lineBreak != QStringLiteral("\n"))
+        normalized.replace(QStringLiteral("\n"), m_lineBreak);
+    return normalized;
+}

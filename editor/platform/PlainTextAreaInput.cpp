@@ -1,0 +1,330 @@
+// Keys, the mouse and input methods in the text area.
+#include "PlainTextArea.h"
+
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextLayout>
+
+namespace {
+
+enum class CharacterClass { Space, Break, Word, Punctuation };
+
+CharacterClass classOf(char16_t unit)
+{
+    if (unit == u'\r' || unit == u'\n')
+        return CharacterClass::Break;
+    const QChar character(unit);
+    if (character.isSpace())
+        return CharacterClass::Space;
+    if (character.isLetterOrNumber() || character.isMark() || character.isSurrogate() || unit == u'_')
+        return CharacterClass::Word;
+    return CharacterClass::Punctuation;
+}
+
+// Backspace takes one character: a CR LF pair or a surrogate pair at once.
+qsizetype unitsBefore(const TextBuffer &buffer, qsizetype position)
+{
+    if (position <= 0)
+        return 0;
+    if (buffer.breakBefore(position) == 2)
+        return 2;
+    const bool pair = position >= 2 && QChar::isLowSurrogate(buffer.at(position - 1))
+        && QChar::isHighSurrogate(buffer.at(position - 2));
+    return pair ? 2 : 1;
+}
+
+// Whether a typed text goes into the document: printable, and not a
+// shortcut (Ctrl+Alt stands for AltGr on some systems).
+bool isTypedText(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    if (text.isEmpty() || (text.front().category() == QChar::Other_Control && text.front() != u'\t'))
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return modifiers == Qt::NoModifier || modifiers == (Qt::ControlModifier | Qt::AltModifier);
+}
+
+} // namespace
+
+bool PlainTextArea::event(QEvent *event)
+{
+    // Tab is typed into the text rather than moving the focus.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void PlainTextArea::keyPressEvent(QKeyEvent *event)
+{
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier) {
+        Undo();
+    } else if (moveCaret(event)) {
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        typeText(m_lineBreak);
+    } else if (event->key() == Qt::Key_Backspace) {
+        if (SelLength() > 0)
+            erase(SelStart(), SelStart() + SelLength(), UndoStep::Kind::Other);
+        else
+            erase(control ? previousWordStart(m_caret) : m_caret - unitsBefore(m_buffer, m_caret), m_caret,
+                  control ? UndoStep::Kind::Other : UndoStep::Kind::Erasing);
+    } else if (event->key() == Qt::Key_Delete && control && SelLength() == 0) {
+        erase(m_caret, nextWordStart(m_caret), UndoStep::Kind::Other);
+    } else if (isTypedText(*event)) {
+        typeText(event->text());
+    } else {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// The caret keys; Shift moves the caret end of the selection only.
+bool PlainTextArea::moveCaret(QKeyEvent *event)
+{
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const qsizetype row = m_rows.rowOf(m_caret);
+    const bool collapse = !extend && SelLength() > 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveTo(collapse ? SelStart() : control ? previousWordStart(m_caret) : previousPosition(m_caret), extend);
+        return true;
+    case Qt::Key_Right:
+        moveTo(collapse ? SelStart() + SelLength() : control ? nextWordStart(m_caret) : nextPosition(m_caret), extend);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        if (control && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+            QScrollBar *vertical = verticalScrollBar();
+            vertical->setValue(vertical->value() + (event->key() == Qt::Key_Up ? -1 : 1));
+            return true;
+        }
+        const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp;
+        const qsizetype step = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ? 1 : visibleRows();
+        const qsizetype target = qBound<qsizetype>(0, row + (up ? -step : step), m_rows.count() - 1);
+        if (m_column < 0)
+            m_column = caretX();
+        const qreal column = m_column;
+        if (step > 1)
+            verticalScrollBar()->setValue(int(verticalScrollBar()->value() + (target - row)));
+        // Up on the first row goes to the text's start, Down on the last to its end.
+        const qsizetype position = target == row ? (up ? 0 : m_buffer.size()) : positionInRow(target, column);
+        moveTo(position, extend, true);
+        if (target != row)
+            m_column = column;
+        return true;
+    }
+    case Qt::Key_Home:
+        moveTo(control ? 0 : m_rows.row(row).start, extend);
+        return true;
+    case Qt::Key_End:
+        moveTo(control ? m_buffer.size() : m_rows.row(row).end, extend);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PlainTextArea::moveTo(qsizetype position, bool extend, bool keepColumn)
+{
+    const qreal column = m_column;
+    select(extend ? m_anchor : position, position);
+    if (keepColumn)
+        m_column = column;
+}
+
+// One character on: a CR LF pair and a surrogate pair are passed at once,
+// and within a row so is a cluster of combining characters.
+qsizetype PlainTextArea::nextPosition(qsizetype position) const
+{
+    if (position >= m_buffer.size())
+        return position;
+    const qsizetype line = m_buffer.lineOf(position);
+    if (position == m_buffer.lineEnd(line))
+        return line + 1 < m_buffer.lineCount() ? m_buffer.lineStart(line + 1) : position;
+    const qsizetype index = m_rows.rowOf(position);
+    const RowLayout &row = rowLayout(index);
+    if (position - row.start < row.text.size())
+        return row.start + row.layout->nextCursorPosition(int(position - row.start));
+    return position + 1;
+}
+
+qsizetype PlainTextArea::previousPosition(qsizetype position) const
+{
+    if (position <= 0)
+        return 0;
+    if (const qsizetype lineBreak = m_buffer.breakBefore(position); lineBreak > 0
+        && m_buffer.lineStart(m_buffer.lineOf(position)) == position)
+        return position - lineBreak;
+    const qsizetype index = m_rows.rowOf(position - 1);
+    const RowLayout &row = rowLayout(index);
+    return row.start + row.layout->previousCursorPosition(int(position - row.start));
+}
+
+// Ctrl+Right: past the word or the run of punctuation, then past the blanks
+// after it; a line break is a stop of its own.
+qsizetype PlainTextArea::nextWordStart(qsizetype position) const
+{
+    const qsizetype size = m_buffer.size();
+    if (position >= size)
+        return size;
+    const CharacterClass kind = classOf(m_buffer.at(position));
+    if (kind == CharacterClass::Break) {
+        position = m_buffer.lineStart(m_buffer.lineOf(position) + 1);
+    } else if (kind != CharacterClass::Space) {
+        while (position < size && classOf(m_buffer.at(position)) == kind)
+            ++position;
+    }
+    while (position < size && classOf(m_buffer.at(position)) == CharacterClass::Space)
+        ++position;
+    return position;
+}
+
+qsizetype PlainTextArea::previousWordStart(qsizetype position) const
+{
+    while (position > 0 && classOf(m_buffer.at(position - 1)) == CharacterClass::Space)
+        --position;
+    if (position == 0)
+        return 0;
+    if (const qsizetype lineBreak = m_buffer.breakBefore(position); lineBreak > 0)
+        return position - lineBreak;
+    const CharacterClass kind = classOf(m_buffer.at(position - 1));
+    while (position > 0 && classOf(m_buffer.at(position - 1)) == kind)
+        --position;
+    return position;
+}
+
+void PlainTextArea::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const qsizetype position = positionAt(event->position().toPoint());
+    select(event->modifiers() & Qt::ShiftModifier ? m_anchor : position, position);
+    m_dragging = true;
+}
+
+void PlainTextArea::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    m_dragPoint = event->position().toPoint();
+    select(m_anchor, positionAt(m_dragPoint));
+    // Dragging past the edge scrolls on while the mouse stays there.
+    if (viewport()->rect().contains(m_dragPoint))
+        m_dragTimer.stop();
+    else if (!m_dragTimer.isActive())
+        m_dragTimer.start(50, this);
+}
+
+void PlainTextArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        m_dragTimer.stop();
+    }
+}
+
+void PlainTextArea::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The word (or run of blanks or punctuation) under the mouse.
+    const qsizetype position = positionAt(event->position().toPoint());
+    const qsizetype start = lineStartOf(position);
+    const qsizetype end = lineEndOf(position);
+    if (position >= end) {
+        select(position, position);
+        return;
+    }
+    const CharacterClass kind = classOf(m_buffer.at(position));
+    qsizetype from = position;
+    qsizetype to = position;
+    while (from > start && classOf(m_buffer.at(from - 1)) == kind)
+        --from;
+    while (to < end && classOf(m_buffer.at(to)) == kind)
+        ++to;
+    select(from, to);
+}
+
+void PlainTextArea::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_caretTimer.timerId()) {
+        m_caretShown = !m_caretShown;
+        viewport()->update(characterRect(m_caret).adjusted(-2, 0, 2, 0));
+    } else if (event->timerId() == m_dragTimer.timerId()) {
+        QScrollBar *vertical = verticalScrollBar();
+        if (m_dragPoint.y() < 0)
+            vertical->setValue(vertical->value() - 1);
+        else if (m_dragPoint.y() >= viewport()->height())
+            vertical->setValue(vertical->value() + 1);
+        select(m_anchor, positionAt(m_dragPoint));
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void PlainTextArea::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartCaretBlink();
+    viewport()->update();
+}
+
+void PlainTextArea::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_caretTimer.stop();
+    viewport()->update();
+}
+
+// The composition of an input method shows at the caret and is no part of
+// the text until committed.
+void PlainTextArea::inputMethodEvent(QInputMethodEvent *event)
+{
+    m_preedit = event->preeditString();
+    if (!event->commitString().isEmpty())
+        typeText(event->commitString());
+    ensureCaretVisible();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant PlainTextArea::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const qsizetype lineStart = lineStartOf(m_caret);
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+    {
+        QRect caret = characterRect(m_caret);
+        caret.setWidth(1);
+        return caret;
+    }
+    case Qt::ImFont:
+        return m_font;
+    case Qt::ImCursorPosition:
+        return int(m_caret - lineStart);
+    case Qt::ImAnchorPosition:
+        return int(qBound(lineStart, m_anchor, lineEndOf(m_caret)) - lineStart);
+    case Qt::ImSurroundingText:
+        return textBetween(lineStart, qMin(lineEndOf(m_caret), lineStart + TextRows::kRowLength * 4));
+    case Qt::ImCurrentSelection:
+        return SelText();
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}

@@ -1,0 +1,247 @@
+// The view of the text area: laying out the rows in view, painting them,
+// scrolling, and where positions show.
+#include "PlainTextArea.h"
+
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleHints>
+#include <QGuiApplication>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kCaretWidth = 1;
+
+} // namespace
+
+void PlainTextArea::fontChanged()
+{
+    const QFontMetricsF metrics(m_font);
+    m_rowHeight = qMax(1, int(std::ceil(metrics.lineSpacing())));
+    m_tabStop = 8 * metrics.horizontalAdvance(QLatin1Char(' '));
+    viewport()->setFont(m_font);
+    m_layouts.clear();
+    m_scrollWidth = 0;
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(qMax(1, int(metrics.averageCharWidth() * 4)));
+    updateScrollBars();
+    ensureCaretVisible();
+    viewport()->update();
+    updateGeometry();
+}
+
+// The layout of a row, made afresh only when the row's text (or the input
+// method's composition in it) is no longer what it was laid out with.
+const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
+{
+    const TextRows::Row row = m_rows.row(index);
+    const QString text = textBetween(row.start, row.end);
+    const bool composing = !m_preedit.isEmpty() && m_caret >= row.start && m_caret <= row.end
+        && m_rows.rowOf(m_caret) == index;
+    const QString preedit = composing ? m_preedit : QString();
+    RowLayout &cached = m_layouts[index];
+    if (cached.layout && cached.start == row.start && cached.text == text && cached.preedit == preedit)
+        return cached;
+
+    auto layout = std::make_shared<QTextLayout>(text, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(m_tabStop);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    if (composing)
+        layout->setPreeditArea(int(m_caret - row.start), preedit);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    cached = RowLayout{row.start, text, preedit, layout};
+
+    // The sideways range follows the widest row seen, as it is laid out.
+    const qreal width = line.naturalTextWidth() + kCaretWidth;
+    if (width > m_scrollWidth) {
+        auto *self = const_cast<PlainTextArea *>(this);
+        self->m_scrollWidth = width;
+        self->updateScrollBars();
+    }
+    return cached;
+}
+
+qsizetype PlainTextArea::firstVisibleRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+qsizetype PlainTextArea::visibleRows() const
+{
+    return qMax(1, viewport()->height() / m_rowHeight);
+}
+
+void PlainTextArea::updateScrollBars()
+{
+    const qsizetype rows = m_rows.count();
+    verticalScrollBar()->setRange(0, int(qMin<qsizetype>(qMax<qsizetype>(0, rows - visibleRows()), INT_MAX)));
+    verticalScrollBar()->setPageStep(int(visibleRows()));
+    const int width = viewport()->width();
+    horizontalScrollBar()->setRange(0, qMax(0, int(std::ceil(m_scrollWidth)) - width));
+    horizontalScrollBar()->setPageStep(width);
+}
+
+void PlainTextArea::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.setPen(m_textColor);
+    const qsizetype first = firstVisibleRow() + event->rect().top() / m_rowHeight;
+    const qsizetype last = qMin(m_rows.count() - 1, firstVisibleRow() + event->rect().bottom() / m_rowHeight);
+    const qreal left = -horizontalScrollBar()->value();
+    const qsizetype selectionStart = SelStart();
+    const qsizetype selectionEnd = SelStart() + SelLength();
+    const QPalette colors = palette();
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+
+    // Layouts of rows out of view are let go.
+    QHash<qsizetype, RowLayout> kept;
+    for (qsizetype index = first; index <= last; ++index) {
+        const RowLayout &row = rowLayout(index);
+        kept.insert(index, row);
+        const qreal y = (index - firstVisibleRow()) * m_rowHeight;
+        const qsizetype rowEnd = row.start + row.text.size();
+
+        QList<QTextLayout::FormatRange> selections;
+        if (selectionStart < rowEnd && selectionEnd > row.start) {
+            QTextLayout::FormatRange selected;
+            selected.start = int(qMax(selectionStart, row.start) - row.start);
+            selected.length = int(qMin(selectionEnd, rowEnd) - row.start) - selected.start;
+            selected.format.setBackground(colors.brush(group, QPalette::Highlight));
+            selected.format.setForeground(colors.brush(group, QPalette::HighlightedText));
+            selections.append(selected);
+        }
+        row.layout->draw(&painter, QPointF(left, y), selections);
+
+        // A selected line break shows as a space's width of selection.
+        const TextRows::Row shape = m_rows.row(index);
+        if (shape.lastOfLine && selectionStart <= rowEnd && selectionEnd > rowEnd) {
+            const qreal x = left + row.layout->lineAt(0).naturalTextWidth();
+            painter.fillRect(QRectF(x, y, m_tabStop / 8, m_rowHeight), colors.brush(group, QPalette::Highlight));
+        }
+        if (hasFocus() && m_caretShown && m_rows.rowOf(m_caret) == index) {
+            painter.setPen(m_textColor);
+            row.layout->drawCursor(&painter, QPointF(left, y), int(m_caret - row.start + m_preedit.size()), kCaretWidth);
+        }
+    }
+    m_layouts.swap(kept);
+}
+
+void PlainTextArea::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void PlainTextArea::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void PlainTextArea::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ActivationChange)
+        viewport()->update();
+}
+
+QSize PlainTextArea::sizeHint() const
+{
+    return QSize(400, 300);
+}
+
+qreal PlainTextArea::caretX() const
+{
+    const RowLayout &row = rowLayout(m_rows.rowOf(m_caret));
+    return row.layout->lineAt(0).cursorToX(int(m_caret - row.start));
+}
+
+void PlainTextArea::ensureCaretVisible()
+{
+    const qsizetype row = m_rows.rowOf(m_caret);
+    QScrollBar *vertical = verticalScrollBar();
+    if (row < vertical->value())
+        vertical->setValue(int(row));
+    else if (row >= vertical->value() + visibleRows())
+        vertical->setValue(int(row - visibleRows() + 1));
+
+    // Sideways the view jumps by a third of its width, as plain editors do,
+    // rather than creeping along with every character.
+    const qreal x = caretX();
+    QScrollBar *horizontal = horizontalScrollBar();
+    const int width = viewport()->width();
+    if (x < horizontal->value())
+        horizontal->setValue(qMax(0, int(x) - width / 3));
+    else if (x + kCaretWidth > horizontal->value() + width)
+        horizontal->setValue(qMin(horizontal->maximum(), int(x) - width + width / 3));
+}
+
+QRect PlainTextArea::characterRect(qsizetype position) const
+{
+    const qsizetype index = m_rows.rowOf(position);
+    const RowLayout &row = rowLayout(index);
+    const QTextLine line = row.layout->lineAt(0);
+    const int offset = int(position - row.start);
+    const qreal x = line.cursorToX(offset);
+    const qreal next = offset < row.text.size() ? line.cursorToX(offset + 1) : x + m_tabStop / 8;
+    const int y = int((index - firstVisibleRow()) * m_rowHeight);
+    return QRect(int(x) - horizontalScrollBar()->value(), y, qMax(1, int(next - x)), m_rowHeight);
+}
+
+qsizetype PlainTextArea::positionInRow(qsizetype index, qreal x) const
+{
+    const RowLayout &row = rowLayout(index);
+    return row.start + row.layout->lineAt(0).xToCursor(x);
+}
+
+qsizetype PlainTextArea::positionAt(QPoint point) const
+{
+    const qsizetype row = qBound<qsizetype>(0, firstVisibleRow() + std::floor(qreal(point.y()) / m_rowHeight),
+                                            m_rows.count() - 1);
+    return positionInRow(row, point.x() + horizontalScrollBar()->value());
+}
+
+void PlainTextArea::scrollToRange(qsizetype from, qsizetype to)
+{
+    const qsizetype caret = m_caret;
+    m_caret = qBound<qsizetype>(0, to, m_buffer.size());
+    ensureCaretVisible();
+    m_caret = qBound<qsizetype>(0, from, m_buffer.size());
+    ensureCaretVisible();
+    m_caret = caret;
+}
+
+void PlainTextArea::restartCaretBlink()
+{
+    m_caretShown = true;
+    const int interval = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+    if (hasFocus() && interval > 0)
+        m_caretTimer.start(interval, this);
+    else
+        m_caretTimer.stop();
+}
+
+// The caret moved: it shows at once, and screen readers and input methods
+// follow it.
+void PlainTextArea::updateCaret()
+{
+    restartCaretBlink();
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent event(this, int(m_caret));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImAnchorPosition);
+}

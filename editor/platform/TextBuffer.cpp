@@ -1,0 +1,200 @@
+#include "TextBuffer.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Room left for typing after an assignment, and the least a gap grows by.
+constexpr qsizetype kMinimumGap = 64 * 1024;
+
+#ifdef Q_OS_LINUX
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+size_t mappedBytes(qsizetype capacity)
+{
+    const size_t bytes = size_t(capacity) * sizeof(char16_t);
+    return bytes < 2 * kHugePage ? 0 : (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+#endif
+
+} // namespace
+
+TextBuffer::Storage TextBuffer::allocateUnits(qsizetype capacity)
+{
+#ifdef Q_OS_LINUX
+    if (const size_t bytes = mappedBytes(capacity)) {
+        void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block != MAP_FAILED) {
+            madvise(block, bytes, MADV_HUGEPAGE);
+            return Storage(static_cast<char16_t *>(block), Release{capacity});
+        }
+    }
+#endif
+    // Left uninitialised: the text is written over it at once.
+    return Storage(new char16_t[size_t(capacity)], Release{capacity});
+}
+
+void TextBuffer::Release::operator()(char16_t *data) const
+{
+#ifdef Q_OS_LINUX
+    if (const size_t bytes = mappedBytes(capacity)) {
+        munmap(data, bytes);
+        return;
+    }
+#endif
+    delete[] data;
+}
+
+TextBuffer::TextBuffer()
+{
+    allocate(kMinimumGap);
+    indexLines();
+}
+
+QString TextBuffer::mid(qsizetype from, qsizetype length) const
+{
+    QString text(length, Qt::Uninitialized);
+    const qsizetype before = qBound<qsizetype>(0, m_gapStart - from, length);
+    std::memcpy(static_cast<void *>(text.data()), m_data.get() + from, size_t(before) * sizeof(char16_t));
+    std::memcpy(static_cast<void *>(text.data() + before), m_data.get() + from + before + gapLength(),
+                size_t(length - before) * sizeof(char16_t));
+    return text;
+}
+
+QStringView TextBuffer::view() const
+{
+    moveGapTo(m_size);
+    return QStringView(m_data.get(), m_size);
+}
+
+void TextBuffer::assign(QStringView text)
+{
+    allocate(text.size() + kMinimumGap);
+    std::memcpy(m_data.get(), text.data(), size_t(text.size()) * sizeof(char16_t));
+    m_size = m_gapStart = text.size();
+    indexLines();
+}
+
+void TextBuffer::assignUtf8(QByteArrayView utf8)
+{
+    // A byte-order mark is text like any other and is kept.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    // UTF-8 never takes fewer bytes than UTF-16 takes units.
+    allocate(utf8.size() + kMinimumGap);
+    const QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(m_data.get()), utf8);
+    m_size = m_gapStart = end - reinterpret_cast<QChar *>(m_data.get());
+    indexLines();
+}
+
+void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text)
+{
+    // Line starts from the edit up to one unit past it are found afresh: a
+    // CR in front of the edit may pair with an LF it brings, an LF after it
+    // with a CR it leaves at its end. The line holding the unit in front of
+    // the edit has no start after that unit, so the scan begins at the edit.
+    const qsizetype firstLine = lineOf(qMax<qsizetype>(from - 1, 0));
+    const qsizetype oldEnd = from + length + 1;
+    const qsizetype delta = text.size() - length;
+
+    reserveGap(text.size());
+    moveGapTo(from + length);
+    m_gapStart = from;
+    std::memcpy(m_data.get() + from, text.data(), size_t(text.size()) * sizeof(char16_t));
+    m_gapStart += text.size();
+    m_size += delta;
+
+    const auto scanFrom = m_lineStarts.begin() + firstLine + 1;
+    const auto after = std::upper_bound(scanFrom, m_lineStarts.end(), oldEnd);
+    std::for_each(after, m_lineStarts.end(), [delta](qsizetype &start) { start += delta; });
+    std::vector<qsizetype> found;
+    const qsizetype scanEnd = qMin(from + text.size() + 1, m_size);
+    for (qsizetype position = qMax<qsizetype>(from, 1); position <= scanEnd; ++position) {
+        if (lineStartsAt(position))
+            found.push_back(position);
+    }
+    const auto kept = m_lineStarts.erase(scanFrom, after);
+    m_lineStarts.insert(kept, found.cbegin(), found.cend());
+}
+
+qsizetype TextBuffer::lineEnd(qsizetype line) const
+{
+    if (line + 1 >= lineCount())
+        return m_size;
+    const qsizetype next = lineStart(line + 1);
+    return next - breakBefore(next);
+}
+
+qsizetype TextBuffer::lineOf(qsizetype position) const
+{
+    const auto next = std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), position);
+    return (next - m_lineStarts.cbegin()) - 1;
+}
+
+qsizetype TextBuffer::breakBefore(qsizetype position) const
+{
+    if (position <= 0)
+        return 0;
+    const char16_t last = at(position - 1);
+    if (last == u'\n')
+        return position >= 2 && at(position - 2) == u'\r' ? 2 : 1;
+    return last == u'\r' ? 1 : 0;
+}
+
+void TextBuffer::moveGapTo(qsizetype position) const
+{
+    char16_t *data = m_data.get();
+    const qsizetype gap = gapLength();
+    if (position < m_gapStart)
+        std::memmove(data + position + gap, data + position, size_t(m_gapStart - position) * sizeof(char16_t));
+    else if (position > m_gapStart)
+        std::memmove(data + m_gapStart, data + m_gapStart + gap, size_t(position - m_gapStart) * sizeof(char16_t));
+    m_gapStart = position;
+}
+
+void TextBuffer::reserveGap(qsizetype length)
+{
+    if (gapLength() >= length)
+        return;
+    moveGapTo(m_size);
+    const qsizetype capacity = m_size + qMax(length, qMax(kMinimumGap, m_size / 8));
+    Storage data = allocateUnits(capacity);
+    std::memcpy(data.get(), m_data.get(), size_t(m_size) * sizeof(char16_t));
+    m_data = std::move(data);
+    m_capacity = capacity;
+}
+
+void TextBuffer::allocate(qsizetype capacity)
+{
+    m_data.reset();
+    m_data = allocateUnits(capacity);
+    m_capacity = capacity;
+    m_size = m_gapStart = 0;
+}
+
+// A line starts after an LF, and after a CR that no LF follows.
+bool TextBuffer::lineStartsAt(qsizetype position) const
+{
+    const char16_t last = at(position - 1);
+    return last == u'\n' || (last == u'\r' && (position == m_size || at(position) != u'\n'));
+}
+
+void TextBuffer::indexLines()
+{
+    m_lineStarts.assign(1, 0);
+    const char16_t *data = m_data.get();
+    for (qsizetype i = 0; i < m_size; ++i) {
+        const char16_t unit = data[i];
+        if (unit > u'\r')
+            continue;
+        if (unit == u'\n' || (unit == u'\r' && (i + 1 == m_size || data[i + 1] != u'\n')))
+            m_lineStarts.push_back(i + 1);
+    }
+}
