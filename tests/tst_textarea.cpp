@@ -35,7 +35,15 @@ private slots:
     void splittingOrJoiningCrLfKeepsPositions();
     void typingBeyondTheBasicPlaneInserts();
 
+    void caretKeysMove_data();
+    void caretKeysMove();
+    void editingKeys_data();
+    void editingKeys();
+    void mouseSelects();
+    void longLineKeepsTheCaretInView();
+
     void undoTogglesAndTextEmptiesHistory();
+    void erasingInARowIsOneUndo();
     void windowShortcutsWinOverTheWidget();
     void ctrlZReachesTheUndo();
 
@@ -326,6 +334,155 @@ void TextAreaTest::typingBeyondTheBasicPlaneInserts()
     QCOMPARE(area->Text(), QStringLiteral("a\U0001F600b"));
     QCOMPARE(area->SelStart(), 3);
     QCOMPARE(changes, 1);
+}
+
+void TextAreaTest::caretKeysMove_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+
+    const QString lines = QStringLiteral("abcd\r\nx\r\nabcd");
+    QTest::newRow("Right passes CR LF") << QStringLiteral("ab\r\ncd") << 2 << QKeySequence(Qt::Key_Right) << 4 << 0;
+    QTest::newRow("Left passes CR LF") << QStringLiteral("ab\r\ncd") << 4 << QKeySequence(Qt::Key_Left) << 2 << 0;
+    QTest::newRow("Right passes a surrogate pair") << QStringLiteral("a\U0001F600b") << 1
+                                                   << QKeySequence(Qt::Key_Right) << 3 << 0;
+    QTest::newRow("Left passes a lone CR") << QStringLiteral("a\rb") << 2 << QKeySequence(Qt::Key_Left) << 1 << 0;
+    QTest::newRow("Shift extends") << QStringLiteral("abc") << 0
+                                   << QKeySequence(Qt::SHIFT | Qt::Key_Right, Qt::SHIFT | Qt::Key_Right) << 0 << 2;
+    QTest::newRow("Left collapses to the start")
+        << QStringLiteral("abc") << 0 << QKeySequence(Qt::SHIFT | Qt::Key_Right, Qt::SHIFT | Qt::Key_Right, QKeyCombination(Qt::Key_Left))
+        << 0 << 0;
+    QTest::newRow("Home and End keep to the line") << lines << 7 << QKeySequence(Qt::Key_End) << 7 << 0;
+    QTest::newRow("End") << lines << 0 << QKeySequence(Qt::Key_End) << 4 << 0;
+    QTest::newRow("Home") << lines << 11 << QKeySequence(Qt::Key_Home) << 9 << 0;
+    QTest::newRow("Down keeps the column over a short line") << lines << 3 << QKeySequence(Qt::Key_Down, Qt::Key_Down)
+                                                               << 12 << 0;
+    QTest::newRow("Up on the first line goes to the start") << lines << 2 << QKeySequence(Qt::Key_Up) << 0 << 0;
+    QTest::newRow("Down on the last line goes to the end") << lines << 10 << QKeySequence(Qt::Key_Down) << 13 << 0;
+    QTest::newRow("Shift+Down selects a line") << lines << 0 << QKeySequence(Qt::SHIFT | Qt::Key_Down) << 0 << 6;
+    QTest::newRow("Ctrl+Right to the next word") << QStringLiteral("one two, three") << 0
+                                                 << QKeySequence(Qt::CTRL | Qt::Key_Right, Qt::CTRL | Qt::Key_Right)
+                                                 << 7 << 0;
+    QTest::newRow("Ctrl+Left to the word's start") << QStringLiteral("one two three") << 10
+                                                   << QKeySequence(Qt::CTRL | Qt::Key_Left) << 8 << 0;
+    QTest::newRow("Ctrl+Left stops at a line break") << lines << 6 << QKeySequence(Qt::CTRL | Qt::Key_Left) << 4 << 0;
+    QTest::newRow("Ctrl+End and Ctrl+Home") << lines << 3 << QKeySequence(Qt::CTRL | Qt::Key_End) << 13 << 0;
+    QTest::newRow("Ctrl+Shift+Home") << lines << 3 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Home) << 0 << 3;
+}
+
+void TextAreaTest::caretKeysMove()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(QKeySequence, keys);
+    area->SetText(text);
+    area->SetSelStart(start);
+    area->SetFocus();
+    changes = 0;
+    QTest::keySequence(area, keys);
+    QTEST(int(area->SelStart()), "selStart");
+    QTEST(int(area->SelLength()), "selLength");
+    QCOMPARE(area->Text(), text);
+    QCOMPARE(changes, 0);
+}
+
+void TextAreaTest::editingKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Backspace takes CR LF at once") << QStringLiteral("ab\r\ncd") << 4
+                                                  << QKeySequence(Qt::Key_Backspace) << QStringLiteral("abcd");
+    QTest::newRow("Backspace takes a surrogate pair") << QStringLiteral("a\U0001F600b") << 3
+                                                     << QKeySequence(Qt::Key_Backspace) << QStringLiteral("ab");
+    QTest::newRow("Backspace at the start") << QStringLiteral("ab") << 0 << QKeySequence(Qt::Key_Backspace)
+                                           << QStringLiteral("ab");
+    QTest::newRow("Tab is typed") << QStringLiteral("ab") << 1 << QKeySequence(Qt::Key_Tab) << QStringLiteral("a\tb");
+    QTest::newRow("Ctrl+Backspace takes the word") << QStringLiteral("one two") << 7
+                                                  << QKeySequence(Qt::CTRL | Qt::Key_Backspace) << QStringLiteral("one ");
+    QTest::newRow("Ctrl+Delete takes the word and blanks") << QStringLiteral("one two") << 0
+                                                          << QKeySequence(Qt::CTRL | Qt::Key_Delete)
+                                                          << QStringLiteral("two");
+    QTest::newRow("a Ctrl key types nothing") << QStringLiteral("ab") << 1 << QKeySequence(Qt::CTRL | Qt::Key_Q)
+                                              << QStringLiteral("ab");
+}
+
+void TextAreaTest::editingKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, expected);
+    area->SetText(text);
+    area->SetSelStart(start);
+    area->SetFocus();
+    changes = 0;
+    QTest::keySequence(area, keys);
+    QCOMPARE(area->Text(), expected);
+    QCOMPARE(changes, expected == text ? 0 : 1);
+}
+
+void TextAreaTest::mouseSelects()
+{
+    area->SetText(QStringLiteral("alpha beta\r\ngamma"));
+    QWidget *view = area->viewport();
+    const auto pointAt = [this](qsizetype position) {
+        const QRect character = area->characterRect(position);
+        return QPoint(character.left() + 1, character.center().y());
+    };
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, pointAt(14));
+    QCOMPARE(area->SelStart(), 14);
+    QCOMPARE(area->SelLength(), 0);
+
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, pointAt(2));
+    QCOMPARE(area->SelStart(), 2);
+    QCOMPARE(area->SelLength(), 12);
+
+    QTest::mouseDClick(view, Qt::LeftButton, {}, pointAt(7));
+    QCOMPARE(area->SelText(), QStringLiteral("beta"));
+
+    QTest::mousePress(view, Qt::LeftButton, {}, pointAt(1));
+    QTest::mouseMove(view, pointAt(13));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, pointAt(13));
+    QCOMPARE(area->SelStart(), 1);
+    QCOMPARE(area->SelLength(), 12);
+}
+
+// A line far longer than a row: typing in its middle and at its end keeps
+// the caret on the screen and the text whole.
+void TextAreaTest::longLineKeepsTheCaretInView()
+{
+    QString text;
+    while (text.size() < 5 * TextRows::kRowLength)
+        text += QStringLiteral("word \u00e9 ");
+    area->SetText(QStringLiteral("first\r\n") + text + QStringLiteral("\r\nlast"));
+    area->SetFocus();
+    for (const qsizetype at : {qsizetype(7 + 2 * TextRows::kRowLength + 3), qsizetype(7 + text.size())}) {
+        area->SetSelStart(at);
+        QTest::keyClick(area, Qt::Key_X);
+        QCOMPARE(area->SelStart(), at + 1);
+        QCOMPARE(area->Text().mid(at, 1), QStringLiteral("x"));
+        QVERIFY(area->viewport()->rect().contains(area->characterRect(area->SelStart()).topLeft()));
+    }
+    QCOMPARE(area->Text().size(), 7 + text.size() + 6 + 2);
+}
+
+void TextAreaTest::erasingInARowIsOneUndo()
+{
+    area->SetText(QStringLiteral("keep this"));
+    area->SetSelStart(9);
+    area->SetFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(area, Qt::Key_Backspace);
+    QCOMPARE(area->Text(), QStringLiteral("keep "));
+    area->Undo();
+    QCOMPARE(area->Text(), QStringLiteral("keep this"));
 }
 
 void TextAreaTest::undoTogglesAndTextEmptiesHistory()
