@@ -140,7 +140,7 @@ void DialogsTest::init()
     QVERIFY(m_files->isValid());
     m_window = new QWidget;
     m_printer = new QPrinter;
-    m_dialog = new QtCommonDialog(m_window, *m_printer);
+    m_dialog = new QtCommonDialog(m_window, [this]() -> QPrinter & { return *m_printer; });
 }
 
 void DialogsTest::cleanup()

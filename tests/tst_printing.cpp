@@ -218,7 +218,7 @@ void tst_printing::printSendsTheWholeTextUnderTheHourglass()
 void tst_printing::qtSurfaceWithoutPrinterSaysSo()
 {
     QPrinter printer;
-    QtPrintSurface surface(printer);
+    QtPrintSurface surface([&printer]() -> QPrinter & { return printer; });
     FakeEditor editor(surface);
     editor.hold(QStringLiteral("one two"), QStringLiteral("/docs/a.txt"), false);
 
@@ -240,7 +240,7 @@ void tst_printing::qtSurfaceReportsAnOutputFileItCannotWrite()
     QPrinter printer;
     const QString path = m_dir.filePath(QStringLiteral("missing/out.pdf"));
     printer.setOutputFileName(path);
-    QtPrintSurface surface(printer);
+    QtPrintSurface surface([&printer]() -> QPrinter & { return printer; });
 
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     try {
@@ -279,7 +279,7 @@ void tst_printing::qtSurfaceWrapsWordsAtThePageWidthInTheFont()
     QPrinter printer;
     const QString path = m_dir.filePath(QStringLiteral("wrap-%1.pdf").arg(pointSize));
     printer.setOutputFileName(path);
-    QtPrintSurface surface(printer);
+    QtPrintSurface surface([&printer]() -> QPrinter & { return printer; });
     FakeEditor editor(surface);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPointSizeF(pointSize);
@@ -315,7 +315,7 @@ void tst_printing::qtSurfaceKeepsTheLinesOfTheText()
     QPrinter printer;
     const QString path = m_dir.filePath(QStringLiteral("lines.pdf"));
     printer.setOutputFileName(path);
-    QtPrintSurface surface(printer);
+    QtPrintSurface surface([&printer]() -> QPrinter & { return printer; });
     FakeEditor editor(surface);
     // A face without ligatures, so the text reads back letter for letter.
     editor.textArea.font = QFont(QStringLiteral("DejaVu Sans Mono"), 10);
@@ -338,7 +338,7 @@ void tst_printing::qtSurfaceBeginsANewPageWhenALineDoesNotFit()
     QPrinter printer;
     const QString path = m_dir.filePath(QStringLiteral("pages.pdf"));
     printer.setOutputFileName(path);
-    QtPrintSurface surface(printer);
+    QtPrintSurface surface([&printer]() -> QPrinter & { return printer; });
     FakeEditor editor(surface);
     QStringList lines;
     for (int i = 1; i <= 150; ++i)

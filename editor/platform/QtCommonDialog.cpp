@@ -33,9 +33,9 @@ QStringList nameFilters()
 
 } // namespace
 
-QtCommonDialog::QtCommonDialog(QWidget *parent, QPrinter &printer)
+QtCommonDialog::QtCommonDialog(QWidget *parent, PrinterSource printer)
     : m_parent(parent)
-    , m_printer(printer)
+    , m_printer(std::move(printer))
 {
 }
 
@@ -97,7 +97,7 @@ void QtCommonDialog::ShowFont()
 
 void QtCommonDialog::ShowPrinter()
 {
-    QPrintDialog dialog(&m_printer, m_parent);
+    QPrintDialog dialog(&m_printer(), m_parent);
     const bool setupOnly = Flags & PrintSetup;
     // Printing to a file is offered in both forms: on a system without
     // printers it is the one destination the user can set up.

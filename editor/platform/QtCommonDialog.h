@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CommonDialog.h"
+#include "PrinterSource.h"
 
-class QPrinter;
 class QWidget;
 
 // The standard dialogs as Qt's own (not the desktop's native) dialogs, each
@@ -17,7 +17,7 @@ class QWidget;
 class QtCommonDialog : public CommonDialog
 {
 public:
-    QtCommonDialog(QWidget *parent, QPrinter &printer);
+    QtCommonDialog(QWidget *parent, PrinterSource printer);
 
     void ShowOpen() override;
     void ShowSave() override;
@@ -33,5 +33,5 @@ private:
     void showFileDialog(bool open);
 
     QWidget *m_parent;
-    QPrinter &m_printer;
+    PrinterSource m_printer;
 };

@@ -21,8 +21,8 @@ QRectF printableRect(const QPrinter &printer)
 
 } // namespace
 
-QtPrintSurface::QtPrintSurface(QPrinter &printer)
-    : m_printer(printer)
+QtPrintSurface::QtPrintSurface(PrinterSource printer)
+    : m_printer(std::move(printer))
 {
 }
 
@@ -30,7 +30,7 @@ QtPrintSurface::~QtPrintSurface()
 {
     // A document still open when the window goes is dropped, not sent.
     if (m_painter.isActive()) {
-        m_printer.abort();
+        m_printer().abort();
         m_painter.end();
     }
 }
@@ -57,7 +57,7 @@ qreal QtPrintSurface::CurrentX() const
 
 int QtPrintSurface::ScaleWidth() const
 {
-    return int(printableRect(m_printer).width());
+    return int(printableRect(m_printer()).width());
 }
 
 qreal QtPrintSurface::TextWidth(const QString &text) const
@@ -109,7 +109,7 @@ void QtPrintSurface::EndDoc()
             throw PlatformError{NoPrinter, QCoreApplication::translate("QtPrintSurface", "No printer is available.")};
         return;
     }
-    if (!m_painter.end() || m_printer.printerState() == QPrinter::Error)
+    if (!m_painter.end() || m_printer().printerState() == QPrinter::Error)
         fail(failureDescription());
 }
 
@@ -118,7 +118,7 @@ void QtPrintSurface::beginDocument()
     m_x = m_y = 0;
     if (!choosePrinter())
         throw PlatformError{NoPrinter, QCoreApplication::translate("QtPrintSurface", "No printer is available.")};
-    if (!m_painter.begin(&m_printer))
+    if (!m_painter.begin(&m_printer()))
         fail(failureDescription());
     m_painter.setFont(m_font);
     m_painter.setPen(Qt::black);
@@ -129,28 +129,28 @@ void QtPrintSurface::beginDocument()
 // been installed since the window opened.
 bool QtPrintSurface::choosePrinter()
 {
-    if (!m_printer.outputFileName().isEmpty())
+    if (!m_printer().outputFileName().isEmpty())
         return true;
     const QStringList queues = QPrinterInfo::availablePrinterNames();
-    if (m_printer.outputFormat() == QPrinter::NativeFormat && queues.contains(m_printer.printerName()))
+    if (m_printer().outputFormat() == QPrinter::NativeFormat && queues.contains(m_printer().printerName()))
         return true;
     const QPrinterInfo systemDefault = QPrinterInfo::defaultPrinter();
     const QString queue = systemDefault.isNull() ? (queues.isEmpty() ? QString() : queues.first())
                                                  : systemDefault.printerName();
     if (queue.isEmpty())
         return false;
-    m_printer.setPrinterName(queue);
-    return m_printer.outputFormat() == QPrinter::NativeFormat;
+    m_printer().setPrinterName(queue);
+    return m_printer().outputFormat() == QPrinter::NativeFormat;
 }
 
 // The next line, on a new page when it does not fit below this one.
 void QtPrintSurface::newLine()
 {
-    const qreal lineHeight = QFontMetricsF(m_font, &m_printer).lineSpacing();
+    const qreal lineHeight = QFontMetricsF(m_font, &m_printer()).lineSpacing();
     m_x = 0;
     m_y += lineHeight;
-    if (m_y + lineHeight > printableRect(m_printer).height()) {
-        if (!m_printer.newPage())
+    if (m_y + lineHeight > printableRect(m_printer()).height()) {
+        if (!m_printer().newPage())
             fail(failureDescription());
         m_y = 0;
     }
@@ -158,7 +158,7 @@ void QtPrintSurface::newLine()
 
 qreal QtPrintSurface::advance(QStringView segment, qreal x, QPainter *painter) const
 {
-    const QFontMetricsF metrics(m_font, &m_printer);
+    const QFontMetricsF metrics(m_font, &m_printer());
     const qreal tabWidth = kSpacesPerTab * metrics.horizontalAdvance(QLatin1Char(' '));
     const auto pieces = segment.split(QLatin1Char('\t'));
     for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -178,13 +178,13 @@ void QtPrintSurface::fail(const QString &description)
     m_x = m_y = 0;
     const bool begun = m_painter.isActive();
     if (begun) {
-        m_printer.abort();
+        m_printer().abort();
         if (m_painter.isActive())
             m_painter.end();
     }
     // What was written of an output file is no document.
-    if (begun && !m_printer.outputFileName().isEmpty())
-        QFile::remove(m_printer.outputFileName());
+    if (begun && !m_printer().outputFileName().isEmpty())
+        QFile::remove(m_printer().outputFileName());
     throw PlatformError{PrinterFailed, description};
 }
 
@@ -192,7 +192,7 @@ void QtPrintSurface::fail(const QString &description)
 // cannot be written.
 QString QtPrintSurface::failureDescription() const
 {
-    const QString path = m_printer.outputFileName();
+    const QString path = m_printer().outputFileName();
     if (!path.isEmpty()) {
         const bool existed = QFile::exists(path);
         QFile probe(path);
@@ -204,5 +204,5 @@ QString QtPrintSurface::failureDescription() const
         return QCoreApplication::translate("QtPrintSurface", "The document could not be written to %1.").arg(path);
     }
     return QCoreApplication::translate("QtPrintSurface", "The printer %1 could not print the document.")
-        .arg(m_printer.printerName());
+        .arg(m_printer().printerName());
 }

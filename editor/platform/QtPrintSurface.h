@@ -1,11 +1,11 @@
 #pragma once
 
 #include "PrintSurface.h"
+#include "PrinterSource.h"
 
 #include <QFont>
 #include <QPainter>
 
-class QPrinter;
 
 // The print surface on the editor's one printer, the same one the printer
 // setup changes, drawn on with a QPainter. Its unit is the printer's device
@@ -23,7 +23,7 @@ class QPrinter;
 class QtPrintSurface : public PrintSurface
 {
 public:
-    explicit QtPrintSurface(QPrinter &printer);
+    explicit QtPrintSurface(PrinterSource printer);
     ~QtPrintSurface() override;
 
     void SetFontName(const QString &name) override;
@@ -45,7 +45,7 @@ private:
     [[noreturn]] void fail(const QString &description);
     QString failureDescription() const;
 
-    QPrinter &m_printer;
+    PrinterSource m_printer;
     QPainter m_painter;
     QFont m_font;
     qreal m_x = 0;

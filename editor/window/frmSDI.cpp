@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QSessionManager>
 
 frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
@@ -34,7 +35,7 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     , m_messageBox(this)
     , m_shell(shell ? *shell : m_qtShell)
     , m_processes(processes ? *processes : m_qtProcesses)
-    , CMDialog1(this, m_printer)
+    , CMDialog1(this, [this]() -> QPrinter & { return printer(); })
     , m_context{*txtNote, *this, m_messageBox, m_mousePointer, m_files, CMDialog1, m_settings, m_recentMenu,
                 m_clipboard, m_keystrokes, m_clock, m_printSurface, {}, {}}
 {
@@ -117,6 +118,13 @@ bool frmSDI::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QPrinter &frmSDI::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    return *m_printer;
 }
 
 bool frmSDI::IsWindowShortcut(const QKeySequence &key) const

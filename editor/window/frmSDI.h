@@ -18,10 +18,12 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QPrinter>
+
+#include <memory>
 
 class QAction;
 class QMenu;
+class QPrinter;
 class QSessionManager;
 class PlainTextArea;
 class ToolbarStrip;
@@ -91,6 +93,7 @@ private:
 
     void Form_Resize();
     bool IsWindowShortcut(const QKeySequence &key) const;
+    QPrinter &printer();
     void txtNote_Change();
     void commitData(QSessionManager &manager);
 
@@ -115,9 +118,10 @@ private:
     QtClipboard m_clipboard;
     QtKeystrokeSender m_keystrokes;
     QtClock m_clock;
-    // The one printer of the editor: printing and the printer setup share it.
-    QPrinter m_printer;
-    QtPrintSurface m_printSurface{m_printer};
+    // The one printer of the editor: printing and the printer setup share
+    // it. Made on first use (printer()).
+    std::unique_ptr<QPrinter> m_printer;
+    QtPrintSurface m_printSurface{[this]() -> QPrinter & { return printer(); }};
     QtCommonDialog CMDialog1;
     EditorContext m_context;
 };
