@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -116,6 +117,7 @@ private slots:
     void messageBoxShowsThePromptAsPlainText();
 
     void hourglassIsAStateNotAStack();
+    void progressShowsOnlyForALongWait();
 
 private:
     QTemporaryDir m_settings;
@@ -508,6 +510,37 @@ void DialogsTest::hourglassIsAStateNotAStack()
         pointer.SetHourglass(true);
     }
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void DialogsTest::progressShowsOnlyForALongWait()
+{
+    const auto shownProgress = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return static_cast<QProgressDialog *>(nullptr);
+    };
+    QtMousePointer pointer;
+    pointer.ShowProgress(1, 2);
+    QVERIFY(!shownProgress());
+
+    // A quick wait shows the hourglass alone.
+    pointer.SetHourglass(true);
+    for (int step = 0; step <= 10; ++step)
+        pointer.ShowProgress(step, 10);
+    QVERIFY(!shownProgress());
+    pointer.SetHourglass(false);
+
+    // A slow one shows its progress, until the hourglass goes.
+    pointer.SetHourglass(true);
+    pointer.ShowProgress(0, 100);
+    QTest::qWait(600);
+    pointer.ShowProgress(40, 100);
+    QTRY_VERIFY(shownProgress());
+    QCOMPARE(shownProgress()->value(), 400);
+    pointer.SetHourglass(false);
+    QVERIFY(!shownProgress());
 }
 
 QTEST_MAIN(DialogsTest)

@@ -73,13 +73,14 @@ private slots:
     void fileRoundTripAddsOnlyTheLineBreak_data();
     void fileRoundTripAddsOnlyTheLineBreak();
     void readTitlesAndLeavesDocumentUnmodified();
+    void readShowsProgressPieceByPiece();
     void missingFileChangesNothing();
     void readFailureAfterOpenKeepsTitleAndText();
     void failedWriteKeepsFileAndModifiedDocument_data();
     void failedWriteKeepsFileAndModifiedDocument();
     void textTheFileCannotHoldIsAFailedWrite();
     void writeKeepsSymlinkAndPermissions();
-    void utf8ConversionsMatchTheUtf16Ones();
+    void piecewiseConversionsMatchWholeOnes();
 
     void startupOpensTheWholeArgumentText_data();
     void startupOpensTheWholeArgumentText();
@@ -113,6 +114,12 @@ void DocumentTest::fileRoundTripAddsOnlyTheLineBreak_data()
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfmarked") << QByteArray("\r\n");
     QTest::newRow("UTF-8 text") << QByteArray("\xe2\x82\xac \xf0\x9f\x98\x80") << QByteArray("\r\n");
     QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
+    // Files are read a megabyte at a time.
+    constexpr qsizetype kMiB = 1024 * 1024;
+    QTest::newRow("character across the pieces' seam")
+        << QByteArray(kMiB - 1, 'a') + "\xc3\xa9 and CR LF across the next\r" + QByteArray(kMiB - 28, 'b') + "\r\nend"
+        << QByteArray("\r\n");
+    QTest::newRow("invalid only in the last piece") << QByteArray(3 * kMiB, 'c') + "\xc3\xa9 \xff" << QByteArray("\r\n");
 }
 
 void DocumentTest::fileRoundTripAddsOnlyTheLineBreak()
@@ -148,6 +155,29 @@ void DocumentTest::readTitlesAndLeavesDocumentUnmodified()
     QCOMPARE(editor.caption.caption, QStringLiteral("Fernmoss - /docs/a.txt"));
     QCOMPARE(textArea.text, QStringLiteral("text"));
     QCOMPARE(editor.pointer.hourglass, false);
+}
+
+// A file comes in pieces: the progress follows them, and the title comes
+// with the whole text, in the encoding the whole file is valid in.
+void DocumentTest::readShowsProgressPieceByPiece()
+{
+    FakeTextArea textArea;
+    FakeTextFiles files;
+    files.pieceSize = 4;
+    files.files.insert(QStringLiteral("/docs/a.txt"), "caf\xc3\xa9 ok \xe9");
+    FakeEditor editor(textArea, files);
+
+    ReadTextFile(editor.context, QStringLiteral("/docs/a.txt"));
+
+    QCOMPARE(textArea.text, QStringLiteral("caf\u00c3\u00a9 ok \u00e9"));
+    QCOMPARE(editor.context.document.encoding, FileEncoding::OneBytePerCharacter);
+    QCOMPARE(textArea.changeCount, 1);
+    // The last byte begins a character the file's end cuts short: only at
+    // the end is the file found invalid, and read again.
+    const QList<std::pair<qint64, qint64>> progress = {{4, 10}, {8, 10}, {10, 10}, {4, 10}, {8, 10}, {10, 10}};
+    QCOMPARE(editor.pointer.progress, progress);
+    QCOMPARE(editor.pointer.changes, QList<bool>({true, false}));
+    QCOMPARE(editor.caption.caption, QStringLiteral("Fernmoss - /docs/a.txt"));
 }
 
 void DocumentTest::missingFileChangesNothing()
@@ -333,10 +363,9 @@ void DocumentTest::startupWithRelativeNameSavesWhereItRead()
     QCOMPARE(readBytes(path(QStringLiteral("relative.txt"))), QByteArray("changed\r\n"));
 }
 
-// Files are decoded to, and encoded from, the UTF-8 the text area holds,
-// without a UTF-16 text in between; on random bytes and texts that must give
-// what decoding to and encoding from UTF-16 gives.
-void DocumentTest::utf8ConversionsMatchTheUtf16Ones()
+// Files are decoded and encoded a piece at a time; on random bytes and texts
+// that must give what decoding and encoding them whole gives.
+void DocumentTest::piecewiseConversionsMatchWholeOnes()
 {
     constexpr auto exact = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
     const auto utf16 = [&](const QByteArray &utf8) {
@@ -355,6 +384,21 @@ void DocumentTest::utf8ConversionsMatchTheUtf16Ones()
         EncodeFileText(text, encoding, [&bytes](QByteArrayView piece) { bytes += piece; });
         return bytes;
     };
+    // What reading a file makes of its bytes when they come in pieces of
+    // `pieceSize`: the text, in the first encoding they are valid in.
+    const auto decodeFile = [](const QByteArray &bytes, qsizetype pieceSize) -> std::pair<QString, FileEncoding> {
+        for (const FileEncoding encoding : {FileEncoding::System, FileEncoding::OneBytePerCharacter}) {
+            FileTextDecoder decoder(encoding);
+            QString text;
+            const auto append = [&text](QStringView piece) { text += piece; };
+            bool valid = true;
+            for (qsizetype from = 0; valid && from < bytes.size(); from += pieceSize)
+                valid = decoder.decode(QByteArrayView(bytes).sliced(from, qMin(pieceSize, bytes.size() - from)), append);
+            if (valid && decoder.finish(append))
+                return {text, encoding};
+        }
+        return {};
+    };
     QRandomGenerator random(9);
     for (int sample = 0; sample < 3000; ++sample) {
         QByteArray bytes;
@@ -367,10 +411,11 @@ void DocumentTest::utf8ConversionsMatchTheUtf16Ones()
         QStringDecoder decoder(QStringConverter::System, exact);
         const QString plainText = decoder.decode(bytes);
         const bool plainIsSystem = !decoder.hasError();
-        const DecodedText decoded = DecodeFileBytes(bytes);
-        QCOMPARE(decoded.encoding == FileEncoding::System, plainIsSystem);
-        QCOMPARE(utf16(decoded.utf8), plainIsSystem ? plainText : QString::fromLatin1(bytes));
-        QCOMPARE(encoded(utf16(decoded.utf8), decoded.encoding), std::optional<QByteArray>(bytes));
+        // Pieces of one to four bytes part characters in every way.
+        const auto [decoded, encoding] = decodeFile(bytes, random.bounded(1, 5));
+        QCOMPARE(encoding == FileEncoding::System, plainIsSystem);
+        QCOMPARE(decoded, plainIsSystem ? plainText : QString::fromLatin1(bytes));
+        QCOMPARE(encoded(decoded, encoding), std::optional<QByteArray>(bytes));
 
         // A text with any characters, encoded back for either kind of file.
         const QString text = utf16(bytes);

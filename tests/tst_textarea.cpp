@@ -1,4 +1,5 @@
 #include "platform/PlainTextArea.h"
+#include "platform/PlatformError.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -27,6 +28,7 @@ private slots:
     void enterInsertsTheDocumentLineBreak_data();
     void enterInsertsTheDocumentLineBreak();
 
+    void loadingKeepsTheTextUntilDone();
     void changeRaisedOncePerContentChange();
     void changeNotRaisedWithoutContentChange();
     void composingIsNoChangeCommittingIs();
@@ -193,6 +195,37 @@ void TextAreaTest::enterInsertsTheDocumentLineBreak()
     area->SetText(document);
     QTest::keyClick(area, Qt::Key_Return);
     QCOMPARE(area->Text(), expected);
+}
+
+// A file loads in pieces; a load that fails midway leaves the text as it
+// was, and one that brings the same text changes nothing.
+void TextAreaTest::loadingKeepsTheTextUntilDone()
+{
+    area->SetText(QStringLiteral("old\r\ntext"));
+    area->SetSelStart(4);
+    changes = 0;
+    const auto pieces = [](TextArea::TextSink &sink) {
+        sink.reserve(9);
+        sink.append(QStringLiteral("new\r"));
+        sink.append(QStringLiteral("\ntext"));
+    };
+
+    QVERIFY(!area->LoadText([&](TextArea::TextSink &sink) { pieces(sink); return false; }));
+    QVERIFY_THROWS_EXCEPTION(PlatformError, area->LoadText([&](TextArea::TextSink &sink) -> bool {
+        pieces(sink);
+        throw PlatformError{57, QStringLiteral("Input/output error")};
+    }));
+    QCOMPARE(area->Text(), QStringLiteral("old\r\ntext"));
+    QCOMPARE(area->SelStart(), 4);
+    QCOMPARE(changes, 0);
+
+    QVERIFY(area->LoadText([&](TextArea::TextSink &sink) { pieces(sink); return true; }));
+    QCOMPARE(area->Text(), QStringLiteral("new\r\ntext"));
+    QCOMPARE(area->LineBreak(), QStringLiteral("\r\n"));
+    QCOMPARE(area->SelStart(), 0);
+    QCOMPARE(changes, 1);
+    QVERIFY(area->LoadText([&](TextArea::TextSink &sink) { pieces(sink); return true; }));
+    QCOMPARE(changes, 1);
 }
 
 void TextAreaTest::changeRaisedOncePerContentChange()

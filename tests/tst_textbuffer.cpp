@@ -15,7 +15,7 @@ class TextBufferTest : public QObject
 private slots:
     void linesFollowRandomEdits_data();
     void linesFollowRandomEdits();
-    void utf8KeepsEveryCharacter();
+    void piecesAppendedMakeTheText();
     void rowsCoverLongLinesInOrder_data();
     void rowsCoverLongLinesInOrder();
 };
@@ -91,13 +91,23 @@ void TextBufferTest::linesFollowRandomEdits()
     }
 }
 
-void TextBufferTest::utf8KeepsEveryCharacter()
+// A file loads in pieces: cut anywhere, a CR LF pair across two pieces
+// included, they make the text and the lines that one assignment makes.
+void TextBufferTest::piecesAppendedMakeTheText()
 {
-    const QString text = QStringLiteral("\uFEFFbom\0nul\r\n\u00e9\U0001F600\rend");
-    TextBuffer buffer;
-    buffer.assignUtf8(text.toUtf8());
-    QCOMPARE(buffer.view(), QStringView(text));
-    QCOMPARE(compareLines(buffer, text), QString());
+    const QString text = QStringLiteral("\uFEFFbom\0nul\r\n\u00e9\U0001F600\rend\n\r\n\r\rlast\r");
+    QRandomGenerator random(5);
+    for (int round = 0; round < 200; ++round) {
+        TextBuffer buffer;
+        if (round % 2)
+            buffer.reserve(text.size());
+        for (qsizetype from = 0; from < text.size();) {
+            const qsizetype length = qMin<qsizetype>(random.bounded(1, 5), text.size() - from);
+            buffer.append(QStringView(text).sliced(from, length));
+            from += length;
+        }
+        QCOMPARE(compareLines(buffer, text), QString());
+    }
 }
 
 void TextBufferTest::rowsCoverLongLinesInOrder_data()

@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <utility>
 
 #ifndef Q_OS_WIN
 #include <langinfo.h>
@@ -28,25 +29,22 @@ QStringConverter::Encoding systemEncoding()
     return QStringConverter::System;
 }
 
-// Each byte as the character of that code, in UTF-8: bytes from 0x80 take
-// two bytes.
-QByteArray latin1ToUtf8(const QByteArray &bytes)
+// The bytes of the UTF-8 sequence a lead byte begins.
+qsizetype utf8Length(unsigned char lead)
 {
-    qsizetype high = 0;
-    for (char byte : bytes)
-        high += static_cast<unsigned char>(byte) >> 7;
-    QByteArray utf8(bytes.size() + high, Qt::Uninitialized);
-    char *out = utf8.data();
-    for (char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code < 0x80) {
-            *out++ = byte;
-        } else {
-            *out++ = char(0xC0 | (code >> 6));
-            *out++ = char(0x80 | (code & 0x3F));
-        }
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// How many bytes at the start of a piece of UTF-8 hold whole characters:
+// a sequence that the end of the piece cuts short is left for the next.
+qsizetype wholeUtf8(QByteArrayView bytes)
+{
+    for (qsizetype back = 1; back <= qMin<qsizetype>(3, bytes.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) != 0x80)
+            return utf8Length(byte) > back ? bytes.size() - back : bytes.size();
     }
-    return utf8;
+    return bytes.size();
 }
 
 // Runs `use` over the text in pieces of a fixed size, never parting a
@@ -67,18 +65,54 @@ void forEachPiece(QStringView text, const std::function<void(QStringView piece)>
 
 } // namespace
 
-DecodedText DecodeFileBytes(const QByteArray &bytes)
+FileTextDecoder::FileTextDecoder(FileEncoding encoding)
+    : m_encoding(encoding)
+    , m_decoder(systemEncoding(), kExactFlags)
 {
-    if (systemEncoding() == QStringConverter::Utf8) {
-        if (bytes.isValidUtf8())
-            return {bytes, FileEncoding::System};
-    } else {
-        QStringDecoder decoder(QStringConverter::System, kExactFlags);
-        const QString text = decoder.decode(bytes);
-        if (!decoder.hasError())
-            return {text.toUtf8(), FileEncoding::System};
+}
+
+bool FileTextDecoder::decode(QByteArrayView piece, const Append &append)
+{
+    if (m_encoding == FileEncoding::OneBytePerCharacter) {
+        append(QString::fromLatin1(piece));
+        return true;
     }
-    return {latin1ToUtf8(bytes), FileEncoding::OneBytePerCharacter};
+    // Another system encoding may part a character anywhere: its text is
+    // decoded as a whole at the end.
+    if (systemEncoding() != QStringConverter::Utf8) {
+        m_pending += piece;
+        return true;
+    }
+    // The bytes of a character the last piece cut short come first.
+    if (!m_pending.isEmpty()) {
+        const qsizetype needed = utf8Length(static_cast<unsigned char>(m_pending.front())) - m_pending.size();
+        m_pending += piece.first(qMin(needed, piece.size()));
+        if (needed > piece.size())
+            return true;
+        piece = piece.sliced(needed);
+        if (!decodeWhole(std::exchange(m_pending, {}), append))
+            return false;
+    }
+    const qsizetype whole = wholeUtf8(piece);
+    m_pending = piece.sliced(whole).toByteArray();
+    return decodeWhole(piece.first(whole), append);
+}
+
+bool FileTextDecoder::finish(const Append &append)
+{
+    if (m_encoding == FileEncoding::OneBytePerCharacter || m_pending.isEmpty())
+        return true;
+    // A character cut short by the end of the file is not valid.
+    return decodeWhole(m_pending, append);
+}
+
+bool FileTextDecoder::decodeWhole(QByteArrayView bytes, const Append &append)
+{
+    const QString text = m_decoder.decode(bytes);
+    if (m_decoder.hasError())
+        return false;
+    append(text);
+    return true;
 }
 
 bool CanEncodeFileText(QStringView text, FileEncoding encoding)

@@ -4,23 +4,37 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <functional>
 
-// A file's text as UTF-8, which the text area decodes straight into its
-// own storage.
-struct DecodedText
+// Decodes a file's bytes a piece at a time. In the system's encoding a
+// file must be valid as a whole, else it is read again one byte per
+// character; either way every byte, a byte-order mark or NUL included,
+// becomes a character of the text.
+class FileTextDecoder
 {
-    QByteArray utf8;
-    FileEncoding encoding;
-};
+public:
+    using Append = std::function<void(QStringView text)>;
 
-// The text of a file's bytes: in the system's encoding when every byte is
-// valid in it, else one byte per character. Either way every byte, a
-// byte-order mark or NUL included, becomes a character of the text. On a
-// UTF-8 system valid bytes are the text as they are, with no copy made.
-DecodedText DecodeFileBytes(const QByteArray &bytes);
+    explicit FileTextDecoder(FileEncoding encoding);
+
+    // Hands the text of the piece to `append`; a character that the end of
+    // the piece cuts short comes with the next. False once the bytes are not
+    // valid in the encoding.
+    bool decode(QByteArrayView piece, const Append &append);
+    // After the last piece: false when the file is not valid in the
+    // encoding, a character cut short at its end included.
+    bool finish(const Append &append);
+
+private:
+    bool decodeWhole(QByteArrayView bytes, const Append &append);
+
+    FileEncoding m_encoding;
+    QStringDecoder m_decoder;
+    QByteArray m_pending;
+};
 
 // Whether a file's encoding holds every character of the text.
 bool CanEncodeFileText(QStringView text, FileEncoding encoding);

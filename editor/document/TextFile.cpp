@@ -5,13 +5,49 @@
 #include "TextEncoding.h"
 #include "platform/StepGuard.h"
 
+namespace {
+
+// Loads the file into the text area in one encoding, the title following
+// once the whole file is read. False when the file is not valid in that
+// encoding; then neither the text nor the title has changed.
+bool LoadFile(EditorContext &context, const QString &path, FileEncoding encoding)
+{
+    return context.txtNote.LoadText([&](TextArea::TextSink &sink) {
+        FileTextDecoder decoder(encoding);
+        const auto append = [&sink](QStringView text) { sink.append(text); };
+        bool valid = true;
+        context.files.ReadAll(path, [&](QByteArrayView piece, qint64 done, qint64 size) {
+            // A file's bytes never make more UTF-16 units than there are bytes.
+            if (done == piece.size() && size > 0)
+                sink.reserve(size);
+            valid = decoder.decode(piece, append);
+            context.mousePointer.ShowProgress(done, size);
+            return valid;
+        });
+        if (!valid || !decoder.finish(append))
+            return false;
+        context.caption.SetCaption(TitlePrefix + path);
+        return true;
+    });
+}
+
+} // namespace
+
 void ReadTextFile(EditorContext &context, const QString &path)
 {
-    QByteArray bytes;
     StepGuard guard;
     {
         Hourglass hourglass(context.mousePointer);
-        guard.run([&] { bytes = context.files.ReadAll(path); });
+        guard.run([&] {
+            // A file that is not valid in the system's encoding is read again,
+            // one byte per character, so that no byte is lost.
+            for (const FileEncoding encoding : {FileEncoding::System, FileEncoding::OneBytePerCharacter}) {
+                if (LoadFile(context, path, encoding)) {
+                    context.document.encoding = encoding;
+                    break;
+                }
+            }
+        });
     }
     if (guard.lastError() == TextFiles::OpenFailed) {
         context.messageBox.Show(QStringLiteral("Can't open file: ") + path, MessageBox::OkOnly);
@@ -25,13 +61,6 @@ void ReadTextFile(EditorContext &context, const QString &path)
                                 MessageBox::OkWarning);
         return;
     }
-
-    Hourglass hourglass(context.mousePointer);
-    context.caption.SetCaption(TitlePrefix + path);
-    DecodedText decoded = DecodeFileBytes(bytes);
-    bytes.clear();
-    context.document.encoding = decoded.encoding;
-    context.txtNote.SetTextUtf8(decoded.utf8);
     // Assigning the text marks the document modified; it is what the file
     // holds, so it is not.
     context.document.DocumentModified = false;

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QtGlobal>
+
 // The mouse pointer of the editor: the hourglass while a file is read or
-// written.
+// written, and how far a long read has come.
 class MousePointer
 {
 public:
     virtual ~MousePointer() = default;
     virtual void SetHourglass(bool on) = 0;
+    // While the hourglass shows: `done` of `total` (-1: unknown). A wait that
+    // is over within half a second shows the hourglass alone.
+    virtual void ShowProgress(qint64 done, qint64 total) = 0;
 };
 
 // Shows the hourglass for the lifetime of the object.

@@ -4,29 +4,6 @@
 
 #include <QAccessible>
 #include <QScrollBar>
-#include <QStringDecoder>
-
-namespace {
-
-// Whether valid UTF-8 holds exactly `text`, decoded a piece at a time so no
-// second copy of a large text is made.
-bool equalsUtf8(QStringView text, QByteArrayView utf8)
-{
-    if (text.size() > utf8.size() || utf8.size() > 3 * text.size())
-        return text.isEmpty() && utf8.isEmpty();
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    constexpr qsizetype kPiece = 64 * 1024;
-    qsizetype compared = 0;
-    for (qsizetype from = 0; from < utf8.size(); from += kPiece) {
-        const QString piece = decoder.decode(utf8.sliced(from, qMin(kPiece, utf8.size() - from)));
-        if (text.sliced(compared, qMin(piece.size(), text.size() - compared)) != piece)
-            return false;
-        compared += piece.size();
-    }
-    return compared == text.size();
-}
-
-} // namespace
 
 PlainTextArea::PlainTextArea(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -66,12 +43,21 @@ void PlainTextArea::ReadText(const std::function<void(QStringView text)> &use) c
     use(m_buffer.view());
 }
 
-void PlainTextArea::SetTextUtf8(const QByteArray &utf8)
+bool PlainTextArea::LoadText(const std::function<bool(TextSink &sink)> &produce)
 {
-    if (equalsUtf8(m_buffer.view(), utf8))
-        return;
-    m_buffer.assignUtf8(utf8);
-    assigned();
+    struct BufferSink : TextSink
+    {
+        void reserve(qsizetype units) override { buffer.reserve(units); }
+        void append(QStringView piece) override { buffer.append(piece); }
+        TextBuffer buffer;
+    } sink;
+    if (!produce(sink))
+        return false;
+    if (sink.buffer.view() != m_buffer.view()) {
+        m_buffer = std::move(sink.buffer);
+        assigned();
+    }
+    return true;
 }
 
 // After a new text: the caret at its start, nothing to undo, the view at

@@ -31,7 +31,7 @@ public:
     QString Text() const override;
     void SetText(const QString &text) override;
     void ReadText(const std::function<void(QStringView text)> &use) const override;
-    void SetTextUtf8(const QByteArray &utf8) override;
+    bool LoadText(const std::function<bool(TextSink &sink)> &produce) override;
     qsizetype TextLength() const override { return m_buffer.size(); }
     qsizetype SelStart() const override { return qMin(m_anchor, m_caret); }
     void SetSelStart(qsizetype start) override;

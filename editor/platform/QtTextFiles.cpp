@@ -6,59 +6,27 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-// Asks for large pages under a large buffer that nothing has touched yet:
-// filling it then takes a few hundred page faults instead of one per 4 KB,
-// which on some machines costs more than reading the file.
-void preferLargePages(char *data, qsizetype size)
-{
-#ifdef Q_OS_LINUX
-    constexpr quintptr kLargePage = 2 * 1024 * 1024;
-    if (size < qsizetype(4 * kLargePage))
-        return;
-    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr begin = (quintptr(data) + page - 1) & ~(page - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(page - 1);
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
-
-} // namespace
-
-QByteArray QtTextFiles::ReadAll(const QString &path)
+void QtTextFiles::ReadAll(const QString &path, const PieceReader &use)
 {
     QFile file(path);
     if (QFileInfo(path).isDir())
         throw PlatformError{OpenFailed, QStringLiteral("Is a directory")};
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw PlatformError{OpenFailed, file.errorString()};
-    QByteArray bytes;
-    const qint64 size = file.size();
-    if (!file.isSequential() && size > 0) {
-        bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-        preferLargePages(bytes.data(), bytes.size());
-        qint64 read = 0;
-        for (qint64 got = 0; read < size && (got = file.read(bytes.data() + read, size - read)) > 0;)
-            read += got;
-        bytes.truncate(qsizetype(read));
-        // A file that grew meanwhile is read to its end.
-        if (file.error() == QFileDevice::NoError && read == size)
-            bytes += file.readAll();
-    } else {
-        bytes = file.readAll();
+    const qint64 size = file.isSequential() ? -1 : file.size();
+    // One piece's worth of memory, used over and over: a large file never
+    // sits in memory as bytes beside its text. A file that grows meanwhile
+    // is read to its end.
+    constexpr qint64 kPiece = 1024 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    qint64 done = 0;
+    for (qint64 got = 0; (got = file.read(piece.data(), kPiece)) > 0;) {
+        done += got;
+        if (!use(QByteArrayView(piece.constData(), got), done, size))
+            return;
     }
     if (file.error() != QFileDevice::NoError)
         throw PlatformError{ReadFailed, file.errorString()};
-    return bytes;
 }
 
 void QtTextFiles::WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce)

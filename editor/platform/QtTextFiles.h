@@ -8,6 +8,6 @@
 class QtTextFiles : public TextFiles
 {
 public:
-    QByteArray ReadAll(const QString &path) override;
+    void ReadAll(const QString &path, const PieceReader &use) override;
     void WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce) override;
 };

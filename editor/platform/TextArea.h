@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <QStringDecoder>
 
 #include <functional>
 
@@ -25,12 +24,31 @@ public:
     // Text without a copy: hands the text to `use`, valid during that call
     // only. An area that holds its text in one piece overrides it.
     virtual void ReadText(const std::function<void(QStringView text)> &use) const { use(Text()); }
-    // SetText from valid UTF-8, which an area may decode straight into its
-    // own storage.
-    virtual void SetTextUtf8(const QByteArray &utf8)
+    // What a text is loaded through, piece by piece.
+    class TextSink
     {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        SetText(decoder.decode(utf8));
+    public:
+        virtual ~TextSink() = default;
+        // Room for this many more units, when known before the pieces.
+        virtual void reserve(qsizetype units) = 0;
+        virtual void append(QStringView piece) = 0;
+    };
+    // SetText with the text that `produce` hands to the sink. The text is
+    // assigned when `produce` returns true; when it returns false or
+    // throws, the area stays as it was. An area that keeps its text in a
+    // buffer of its own overrides it to build the text there, with no copy.
+    virtual bool LoadText(const std::function<bool(TextSink &sink)> &produce)
+    {
+        struct : TextSink
+        {
+            void reserve(qsizetype units) override { text.reserve(text.size() + units); }
+            void append(QStringView piece) override { text += piece; }
+            QString text;
+        } sink;
+        if (!produce(sink))
+            return false;
+        SetText(sink.text);
+        return true;
     }
 
     // The length of Text, without reading it where the area need not.

@@ -1,7 +1,5 @@
 #include "TextBuffer.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cstring>
 
@@ -55,7 +53,7 @@ void TextBuffer::Release::operator()(char16_t *data) const
 TextBuffer::TextBuffer()
 {
     allocate(kMinimumGap);
-    indexLines();
+    m_lineStarts.assign(1, 0);
 }
 
 QString TextBuffer::mid(qsizetype from, qsizetype length) const
@@ -79,19 +77,29 @@ void TextBuffer::assign(QStringView text)
     allocate(text.size() + kMinimumGap);
     std::memcpy(m_data.get(), text.data(), size_t(text.size()) * sizeof(char16_t));
     m_size = m_gapStart = text.size();
-    indexLines();
+    m_lineStarts.assign(1, 0);
+    indexLinesFrom(0);
 }
 
-void TextBuffer::assignUtf8(QByteArrayView utf8)
+void TextBuffer::reserve(qsizetype units)
 {
-    // A byte-order mark is text like any other and is kept.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    // UTF-8 never takes fewer bytes than UTF-16 takes units.
-    allocate(utf8.size() + kMinimumGap);
-    const QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(m_data.get()), utf8);
-    m_size = m_gapStart = end - reinterpret_cast<QChar *>(m_data.get());
-    indexLines();
+    reserveGap(units);
+}
+
+void TextBuffer::append(QStringView piece)
+{
+    moveGapTo(m_size);
+    if (gapLength() < piece.size())
+        reserveGap(qMax(piece.size(), m_size / 2));
+    const qsizetype from = m_size;
+    std::memcpy(m_data.get() + from, piece.data(), size_t(piece.size()) * sizeof(char16_t));
+    m_size += piece.size();
+    m_gapStart = m_size;
+    // A CR that ended the text so far ended its line; with an LF after it,
+    // the pair does.
+    if (from > 0 && m_data[from - 1] == u'\r' && !piece.isEmpty() && piece.front() == u'\n')
+        m_lineStarts.pop_back();
+    indexLinesFrom(from);
 }
 
 void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text)
@@ -186,11 +194,10 @@ bool TextBuffer::lineStartsAt(qsizetype position) const
     return last == u'\n' || (last == u'\r' && (position == m_size || at(position) != u'\n'));
 }
 
-void TextBuffer::indexLines()
+void TextBuffer::indexLinesFrom(qsizetype from)
 {
-    m_lineStarts.assign(1, 0);
     const char16_t *data = m_data.get();
-    for (qsizetype i = 0; i < m_size; ++i) {
+    for (qsizetype i = from; i < m_size; ++i) {
         const char16_t unit = data[i];
         if (unit > u'\r')
             continue;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -30,8 +29,11 @@ public:
     QStringView view() const;
 
     void assign(QStringView text);
-    // Valid UTF-8, decoded straight into the buffer.
-    void assignUtf8(QByteArrayView utf8);
+    // Building a text at its end, a piece at a time (loading a file): room
+    // for `units` more, then the pieces. Costs no more than assigning the
+    // whole text at once.
+    void reserve(qsizetype units);
+    void append(QStringView piece);
     void replace(qsizetype from, qsizetype length, QStringView text);
 
     qsizetype lineCount() const { return qsizetype(m_lineStarts.size()); }
@@ -49,7 +51,8 @@ private:
     void reserveGap(qsizetype length);
     void allocate(qsizetype capacity);
     bool lineStartsAt(qsizetype position) const;
-    void indexLines();
+    // Indexes the lines that start after `from`, the gap being at the end.
+    void indexLinesFrom(qsizetype from);
 
     // Moving the gap changes no content, so a const view may move it.
     // Large buffers come from LargeAllocation, in huge pages where the

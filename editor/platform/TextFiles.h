@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -14,9 +13,12 @@ public:
     enum ErrorCode { OpenFailed = 75, ReadFailed = 57, WriteFailed = 61 };
 
     virtual ~TextFiles() = default;
-    // Throws OpenFailed when the file cannot be opened, ReadFailed when it
-    // was opened but not all of it could be read.
-    virtual QByteArray ReadAll(const QString &path) = 0;
+    // Reads the file a piece at a time, handing each piece to `use` with the
+    // bytes read so far and the file's size (-1 when unknown); stops early
+    // when `use` returns false. Throws OpenFailed when the file cannot be
+    // opened, ReadFailed when it was opened but not all of it could be read.
+    using PieceReader = std::function<bool(QByteArrayView piece, qint64 done, qint64 size)>;
+    virtual void ReadAll(const QString &path, const PieceReader &use) = 0;
     // Replaces the file's content with the pieces that `produce` hands to
     // `write`, one after the other, so a large text never needs its bytes
     // in memory all at once. Leaves the file as it was and throws

@@ -4,7 +4,9 @@
 
 #include <QList>
 
-// Records every switch of the hourglass, in order.
+#include <utility>
+
+// Records every switch of the hourglass, in order, and the progress shown.
 class FakeMousePointer : public MousePointer
 {
 public:
@@ -14,6 +16,9 @@ public:
         hourglass = on;
     }
 
+    void ShowProgress(qint64 done, qint64 total) override { progress.append({done, total}); }
+
     QList<bool> changes;
+    QList<std::pair<qint64, qint64>> progress;
     bool hourglass = false;
 };

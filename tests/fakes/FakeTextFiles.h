@@ -5,17 +5,24 @@
 
 #include <QHash>
 
-// Files held in memory; a path listed in failures throws the given error.
+// Files held in memory, read in pieces of pieceSize bytes (0: whole); a
+// path listed in failures throws the given error.
 class FakeTextFiles : public TextFiles
 {
 public:
-    QByteArray ReadAll(const QString &path) override
+    void ReadAll(const QString &path, const PieceReader &use) override
     {
         if (failures.contains(path))
             throw failures.value(path);
         if (!files.contains(path))
             throw PlatformError{OpenFailed, QStringLiteral("No such file or directory")};
-        return files.value(path);
+        const QByteArray bytes = files.value(path);
+        const qsizetype length = pieceSize > 0 ? pieceSize : qMax<qsizetype>(bytes.size(), 1);
+        for (qsizetype from = 0; from < bytes.size(); from += length) {
+            const QByteArrayView piece = QByteArrayView(bytes).sliced(from, qMin(length, bytes.size() - from));
+            if (!use(piece, from + piece.size(), bytes.size()))
+                return;
+        }
     }
     void WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce) override
     {
@@ -28,4 +35,5 @@ public:
 
     QHash<QString, QByteArray> files;
     QHash<QString, PlatformError> failures;
+    qsizetype pieceSize = 0;
 };
