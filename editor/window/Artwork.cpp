@@ -1,6 +1,7 @@
 #include "Artwork.h"
 
 #include <QImage>
+#include <QImageReader>
 
 // The pictures live in the editor's library; a static library needs its
 // resources registered by hand before the first use. (The registration must
@@ -18,9 +19,19 @@ void EnsureResources()
     Q_UNUSED(registered);
 }
 
+// The pictures are PNG files: read as such outright. Left to find out the
+// format, the reader asks every image format plugin first, which loads them
+// all at start.
+QImage ReadPng(const QString &path)
+{
+    QImageReader reader(path, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QPixmap Keyed(const QString &path, QRgb key, qreal ratio)
 {
-    QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    QImage image = ReadPng(path).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -49,7 +60,7 @@ QIcon WindowIcon()
     EnsureResources();
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/fernmoss-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(QPixmap::fromImage(ReadPng(QStringLiteral(":/icons/fernmoss-%1.png").arg(size))));
     return icon;
 }
 
