@@ -1,8 +1,10 @@
 #include "SearchEditor.h"
 #include "fakes/FakeTextArea.h"
 #include "platform/PlainTextArea.h"
+#include "platform/TextFind.h"
 #include "search/FindNextMatch.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <memory>
@@ -17,7 +19,51 @@ private slots:
     void findNextMatch_data();
     void findNextMatch();
     void movingTheCaretStartsANewSearch();
+    void ignoringCaseMatchesThePlainDefinition();
 };
+
+namespace {
+
+// The code point at unit `index`; a lone surrogate stands for itself.
+char32_t codePointAt(QStringView text, qsizetype index, qsizetype *units)
+{
+    *units = 1;
+    if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(text[index], text[index + 1]);
+    }
+    return text[index].unicode();
+}
+
+// The search ignoring case by its definition: every code point compared
+// through FoldCase, at every position in turn.
+qsizetype plainFind(QStringView text, QStringView pattern, qsizetype from, FindDirection direction)
+{
+    const auto matchesAt = [&](qsizetype at) {
+        qsizetype textUnits = 0;
+        qsizetype patternUnits = 0;
+        for (qsizetype p = 0; p < pattern.size(); p += patternUnits, at += textUnits) {
+            if (at >= text.size()
+                || FoldCase(codePointAt(text, at, &textUnits)) != FoldCase(codePointAt(pattern, p, &patternUnits)))
+                return false;
+        }
+        return true;
+    };
+    if (direction == FindDirection::Down) {
+        for (qsizetype at = qMax<qsizetype>(from, 0); at <= text.size(); ++at) {
+            if (matchesAt(at))
+                return at;
+        }
+    } else {
+        for (qsizetype at = qMin(from, text.size()); at >= 0; --at) {
+            if (matchesAt(at))
+                return at;
+        }
+    }
+    return -1;
+}
+
+} // namespace
 
 void SearchTest::findNextMatch_data()
 {
@@ -126,6 +172,33 @@ void SearchTest::movingTheCaretStartsANewSearch()
     FindNextMatch(editor.context);
     QCOMPARE(area.SelStart(), 2);
     QVERIFY(editor.messageBox.calls.isEmpty());
+}
+
+// The search skips over ASCII units that cannot begin a match; characters
+// beyond ASCII whose upper case is ASCII (dotless i, long s) must still be
+// found, in both directions and from anywhere.
+void SearchTest::ignoringCaseMatchesThePlainDefinition()
+{
+    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("i"), QStringLiteral("I"),
+                                QStringLiteral("\u0131"), QStringLiteral("\u0130"), QStringLiteral("s"),
+                                QStringLiteral("\u017f"), QStringLiteral("\u00df"), QStringLiteral("\u00e9"),
+                                QStringLiteral("\u00c9"), QStringLiteral("\U0001F600"), QString(QChar(0))};
+    QRandomGenerator random(11);
+    const auto draw = [&](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += pieces[random.bounded(pieces.size())];
+        return text;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        const QString text = draw(random.bounded(24));
+        const QString pattern = draw(random.bounded(4));
+        const qsizetype from = random.bounded(-2, int(text.size()) + 3);
+        for (const FindDirection direction : {FindDirection::Down, FindDirection::Up}) {
+            QCOMPARE(FindInText(text, pattern, from, direction, Qt::CaseInsensitive),
+                     plainFind(text, pattern, from, direction));
+        }
+    }
 }
 
 QTEST_MAIN(SearchTest)

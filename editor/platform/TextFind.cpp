@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <array>
+
 namespace {
 
 // The code point that begins at unit `index`; a lone surrogate stands for
@@ -59,15 +61,27 @@ qsizetype FindInText(QStringView text, QStringView pattern, qsizetype from, Find
     if (caseSensitivity == Qt::CaseSensitive)
         return direction == FindDirection::Down ? text.indexOf(pattern, from) : text.lastIndexOf(pattern, from);
 
+    // An empty pattern is found where the search begins.
+    if (pattern.isEmpty())
+        return from;
     const QList<char32_t> folded = foldedCodePoints(pattern);
+    // Most of a text is ASCII: a table says which ASCII units can begin a
+    // match, so only those and the other units are compared in full.
+    std::array<bool, 0x80> asciiStarts{};
+    for (char16_t unit = 0; unit < 0x80; ++unit)
+        asciiStarts[unit] = FoldCase(unit) == folded.front();
+    const auto matchesAt = [&](qsizetype i) {
+        const char16_t unit = i < text.size() ? text[i].unicode() : 0;
+        return (unit >= 0x80 || asciiStarts[unit]) && foldedMatchAt(text, i, folded);
+    };
     if (direction == FindDirection::Down) {
         for (qsizetype i = from; i <= text.size(); ++i) {
-            if (foldedMatchAt(text, i, folded))
+            if (matchesAt(i))
                 return i;
         }
     } else {
         for (qsizetype i = from; i >= 0; --i) {
-            if (foldedMatchAt(text, i, folded))
+            if (matchesAt(i))
                 return i;
         }
     }
