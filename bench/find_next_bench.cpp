@@ -14,7 +14,7 @@
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeTextFiles.h"
 #include "fakes/FakeWindowCaption.h"
-#include "platform/PlainTextArea.h"
+#include "platform/textarea/PlainTextArea.h"
 #include "search/FindNextMatch.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "fakes/FakeTextArea.h"
 #include "fakes/FakeTextFiles.h"
 #include "platform/QtTextFiles.h"
-#include "platform/PlainTextArea.h"
+#include "platform/textarea/PlainTextArea.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "fakes/FakeEditor.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtKeystrokeSender.h"
-#include "platform/PlainTextArea.h"
+#include "platform/textarea/PlainTextArea.h"
 #include "window/frmSDI.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "SearchEditor.h"
 #include "fakes/FakeTextArea.h"
-#include "platform/PlainTextArea.h"
+#include "platform/textarea/PlainTextArea.h"
 #include "platform/TextFind.h"
 #include "search/FindNextMatch.h"
 

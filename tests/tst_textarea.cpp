@@ -1,4 +1,4 @@
-#include "platform/PlainTextArea.h"
+#include "platform/textarea/PlainTextArea.h"
 #include "platform/PlatformError.h"
 
 #include <QAccessible>

@@ -1,5 +1,5 @@
-#include "platform/TextBuffer.h"
-#include "platform/TextRows.h"
+#include "platform/textarea/TextBuffer.h"
+#include "platform/textarea/TextRows.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "fakes/FakeProcessStarter.h"
 #include "fakes/FakeShellOpen.h"
 #include "platform/QtProcessStarter.h"
-#include "platform/PlainTextArea.h"
+#include "platform/textarea/PlainTextArea.h"
 #include "window/Layout.h"
 #include "window/NewWindow.h"
 #include "window/frmSDI.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextArea.h"
+#include "platform/TextArea.h"
 #include "TextBuffer.h"
 #include "TextRows.h"
 
