@@ -71,7 +71,6 @@ public:
     void scrollToRange(qsizetype from, qsizetype to);
     void select(qsizetype anchor, qsizetype caret);
 
-    QSize sizeHint() const override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:

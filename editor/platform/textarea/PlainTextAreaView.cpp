@@ -4,12 +4,11 @@
 
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
-#include <QStyle>
 #include <QStyleHints>
-#include <QGuiApplication>
 #include <QTextLayout>
 
 #include <cmath>
@@ -33,7 +32,6 @@ void PlainTextArea::fontChanged()
     updateScrollBars();
     ensureCaretVisible();
     viewport()->update();
-    updateGeometry();
 }
 
 // The layout of a row, made afresh only when the row's text (or the input
@@ -154,11 +152,6 @@ void PlainTextArea::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ActivationChange)
         viewport()->update();
-}
-
-QSize PlainTextArea::sizeHint() const
-{
-    return QSize(400, 300);
 }
 
 qreal PlainTextArea::caretX() const
