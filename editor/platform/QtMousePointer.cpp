@@ -1,10 +1,9 @@
 #include "QtMousePointer.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QProgressDialog>
-
-QtMousePointer::QtMousePointer() = default;
 
 QtMousePointer::~QtMousePointer()
 {
@@ -19,7 +18,7 @@ void QtMousePointer::SetHourglass(bool on)
     if (on) {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     } else {
-        m_progress.reset();
+        delete m_progress;
         QGuiApplication::restoreOverrideCursor();
     }
 }
@@ -31,7 +30,9 @@ void QtMousePointer::ShowProgress(qint64 done, qint64 total)
     if (!m_progress) {
         // No Cancel: the wait ends by itself. The dialog decides from the
         // pace of the first steps whether the wait is long enough to show.
-        m_progress = std::make_unique<QProgressDialog>();
+        // Over the window that waits, where there is one; a window closed
+        // meanwhile takes the dialog with it.
+        m_progress = new QProgressDialog(QApplication::activeWindow());
         m_progress->setCancelButton(nullptr);
         m_progress->setWindowModality(Qt::ApplicationModal);
         m_progress->setMinimumDuration(500);

@@ -2,9 +2,8 @@
 
 #include "MousePointer.h"
 
-#include <memory>
-
-class QProgressDialog;
+#include <QPointer>
+#include <QProgressDialog>
 
 // The hourglass as the application's override cursor. Like the pointer it
 // stands for, it is a state, not a stack: switching it on twice needs one
@@ -17,7 +16,7 @@ class QProgressDialog;
 class QtMousePointer : public MousePointer
 {
 public:
-    QtMousePointer();
+    QtMousePointer() = default;
     ~QtMousePointer() override;
     QtMousePointer(const QtMousePointer &) = delete;
     QtMousePointer &operator=(const QtMousePointer &) = delete;
@@ -27,5 +26,5 @@ public:
 
 private:
     bool m_hourglass = false;
-    std::unique_ptr<QProgressDialog> m_progress;
+    QPointer<QProgressDialog> m_progress;
 };
