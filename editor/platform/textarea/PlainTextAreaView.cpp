@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kCaretWidth = 1;
+// The room between the area's left edge and the text.
+constexpr int kIndent = 3;
 
 } // namespace
 
@@ -87,7 +89,7 @@ void PlainTextArea::updateScrollBars()
     verticalScrollBar()->setRange(0, int(qMin<qsizetype>(qMax<qsizetype>(0, rows - visibleRows()), INT_MAX)));
     verticalScrollBar()->setPageStep(int(visibleRows()));
     const int width = viewport()->width();
-    horizontalScrollBar()->setRange(0, qMax(0, int(std::ceil(m_scrollWidth)) - width));
+    horizontalScrollBar()->setRange(0, qMax(0, int(std::ceil(m_scrollWidth)) + kIndent - width));
     horizontalScrollBar()->setPageStep(width);
 }
 
@@ -97,7 +99,7 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
     painter.setPen(m_textColor);
     const qsizetype first = firstVisibleRow() + event->rect().top() / m_rowHeight;
     const qsizetype last = qMin(m_rows.count() - 1, firstVisibleRow() + event->rect().bottom() / m_rowHeight);
-    const qreal left = -horizontalScrollBar()->value();
+    const qreal left = kIndent - horizontalScrollBar()->value();
     const qsizetype selectionStart = SelStart();
     const qsizetype selectionEnd = SelStart() + SelLength();
     const QPalette colors = palette();
@@ -171,10 +173,10 @@ void PlainTextArea::ensureCaretVisible()
 
     // Sideways the view jumps by a third of its width, as plain editors do,
     // rather than creeping along with every character.
-    const qreal x = caretX();
+    const qreal x = caretX() + kIndent;
     QScrollBar *horizontal = horizontalScrollBar();
     const int width = viewport()->width();
-    if (x < horizontal->value())
+    if (x < horizontal->value() + kIndent)
         horizontal->setValue(qMax(0, int(x) - width / 3));
     else if (x + kCaretWidth > horizontal->value() + width)
         horizontal->setValue(qMin(horizontal->maximum(), int(x) - width + width / 3));
@@ -189,7 +191,7 @@ QRect PlainTextArea::characterRect(qsizetype position) const
     const qreal x = line.cursorToX(offset);
     const qreal next = offset < row.text.size() ? line.cursorToX(offset + 1) : x + m_tabStop / 8;
     const int y = int((index - firstVisibleRow()) * m_rowHeight);
-    return QRect(int(x) - horizontalScrollBar()->value(), y, qMax(1, int(next - x)), m_rowHeight);
+    return QRect(int(x) + kIndent - horizontalScrollBar()->value(), y, qMax(1, int(next - x)), m_rowHeight);
 }
 
 qsizetype PlainTextArea::positionInRow(qsizetype index, qreal x) const
@@ -202,7 +204,7 @@ qsizetype PlainTextArea::positionAt(QPoint point) const
 {
     const qsizetype row = qBound<qsizetype>(0, firstVisibleRow() + std::floor(qreal(point.y()) / m_rowHeight),
                                             m_rows.count() - 1);
-    return positionInRow(row, point.x() + horizontalScrollBar()->value());
+    return positionInRow(row, point.x() - kIndent + horizontalScrollBar()->value());
 }
 
 void PlainTextArea::scrollToRange(qsizetype from, qsizetype to)
