@@ -187,9 +187,9 @@ void PlainTextArea::select(qsizetype anchor, qsizetype caret)
 // the text stays as it was (a selected character typed over itself).
 void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
 {
-    const bool same = to - from == text.size() && textBetween(from, to) == text;
+    const QString removed = textBetween(from, to);
+    const bool same = removed == text;
     if (!same) {
-        const QString removed = textBetween(from, to);
         const bool continues = kind != UndoStep::Kind::Other && kind == m_undo.kind;
         if (continues && kind == UndoStep::Kind::Typing && from == to
             && from == m_undo.position + m_undo.inserted.size()) {

@@ -106,6 +106,8 @@ private:
     {
         qsizetype start = -1;
         QString text;
+        // Whether the row ends its line, whose break then follows the text.
+        bool lastOfLine = true;
         QString preedit;
         std::shared_ptr<QTextLayout> layout;
     };

@@ -46,7 +46,8 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
         && m_rows.rowOf(m_caret) == index;
     const QString preedit = composing ? m_preedit : QString();
     RowLayout &cached = m_layouts[index];
-    if (cached.layout && cached.start == row.start && cached.text == text && cached.preedit == preedit)
+    if (cached.layout && cached.start == row.start && cached.text == text && cached.lastOfLine == row.lastOfLine
+        && cached.preedit == preedit)
         return cached;
 
     auto layout = std::make_shared<QTextLayout>(text, m_font);
@@ -61,7 +62,7 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     QTextLine line = layout->createLine();
     line.setPosition(QPointF(0, 0));
     layout->endLayout();
-    cached = RowLayout{row.start, text, preedit, layout};
+    cached = RowLayout{row.start, text, row.lastOfLine, preedit, layout};
 
     // The sideways range follows the widest row seen, as it is laid out.
     const qreal width = line.naturalTextWidth() + kCaretWidth;
@@ -125,8 +126,7 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
         row.layout->draw(&painter, QPointF(left, y), selections);
 
         // A selected line break shows as a space's width of selection.
-        const TextRows::Row shape = m_rows.row(index);
-        if (shape.lastOfLine && selectionStart <= rowEnd && selectionEnd > rowEnd) {
+        if (row.lastOfLine && selectionStart <= rowEnd && selectionEnd > rowEnd) {
             const qreal x = left + row.layout->lineAt(0).naturalTextWidth();
             painter.fillRect(QRectF(x, y, m_tabStop / 8, m_rowHeight), colors.brush(group, QPalette::Highlight));
         }
