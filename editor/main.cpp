@@ -4,20 +4,35 @@
 #include <QApplication>
 #include <QStringList>
 
+namespace {
+
+// The whole argument text names the file to open, blanks and quotes
+// included: the arguments as the shell split them, joined again by blanks.
+QString ArgumentText(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments.join(u' ');
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // Qt is shown the program's name alone: it would take "-reverse",
+    // "-style" and the like as options of its own, though here they name a
+    // file. Its settings stay open through its environment variables.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     // The recent-file list names its store itself, so none of these move it.
     QApplication::setApplicationName(QStringLiteral(FERNMOSS_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(FERNMOSS_VERSION_TEXT));
     QApplication::setOrganizationName(QStringLiteral(FERNMOSS_COMPANY_NAME));
     // Ties the windows to the installed desktop entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("fernmoss"));
-    // The whole argument text names the file to open, blanks and quotes
-    // included: the arguments as the shell split them, joined again by blanks.
-    const QString argumentText = QApplication::arguments().mid(1).join(u' ');
 
     frmSDI window;
-    window.Form_Load(argumentText);
+    window.Form_Load(ArgumentText(argc, argv));
     return app.exec();
 }
