@@ -57,7 +57,8 @@ private slots:
     void saveWritesTitledDocumentWithoutDialog();
     void saveAsProposesName_data();
     void saveAsProposesName();
-    void cancelledSaveAsChangesNothing();
+    void unwrittenSaveAsChangesNothing_data();
+    void unwrittenSaveAsChangesNothing();
     void saveAsToNewNameRetitlesAndHeadsTheList();
 };
 
@@ -274,19 +275,35 @@ void DocumentCommandsTest::saveAsProposesName()
     QTEST(editor.dialog.calls.first().FileName, "proposed");
 }
 
-void DocumentCommandsTest::cancelledSaveAsChangesNothing()
+void DocumentCommandsTest::unwrittenSaveAsChangesNothing_data()
 {
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("dialog cancelled") << true;
+    QTest::newRow("write fails") << false;
+}
+
+// Neither a cancelled Save As nor one whose write failed retitles the
+// document or puts a name on the list that holds no file.
+void DocumentCommandsTest::unwrittenSaveAsChangesNothing()
+{
+    QFETCH(bool, cancelled);
     FakeEditor editor;
     editor.hold(kOldText, kOld, true);
-    editor.dialog.willCancel();
+    if (cancelled) {
+        editor.dialog.willCancel();
+    } else {
+        editor.dialog.willChooseFile(kSaved);
+        editor.files.failures.insert(kSaved, PlatformError{TextFiles::WriteFailed, QStringLiteral("Disk full")});
+    }
 
     SaveAsCommand(editor.context);
 
     QVERIFY(editor.files.files.isEmpty());
-    QVERIFY(editor.messageBox.calls.isEmpty());
+    QCOMPARE(editor.messageBox.calls.size(), cancelled ? 0 : 1);
     QCOMPARE(editor.caption.caption, titleOf(kOld));
     QVERIFY(editor.context.document.DocumentModified);
     QVERIFY(editor.ownSettings.entries.isEmpty());
+    QVERIFY(editor.recentMenu.shownEntries().isEmpty());
 }
 
 void DocumentCommandsTest::saveAsToNewNameRetitlesAndHeadsTheList()

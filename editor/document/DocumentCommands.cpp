@@ -135,8 +135,9 @@ void SaveAsCommand(EditorContext &context)
     const QString path = AskSaveName(context, initialName);
     if (path.isEmpty())
         return;
-    WriteTextFile(context, path);
-    AddRecentFile(context, path);
+    // Only a name that now holds the file goes on the list.
+    if (WriteTextFile(context, path))
+        AddRecentFile(context, path);
 }
 
 bool QueryClose(EditorContext &context)
