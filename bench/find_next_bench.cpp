@@ -7,6 +7,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeCommonDialog.h"
 #include "fakes/FakeKeystrokeSender.h"
+#include "fakes/FakeMemory.h"
 #include "fakes/FakeMessageBox.h"
 #include "fakes/FakeMousePointer.h"
 #include "fakes/FakePrintSurface.h"
@@ -73,8 +74,9 @@ int main(int argc, char **argv)
     FakeKeystrokeSender keystrokes;
     FakeClock clock;
     FakePrintSurface printer;
+    FakeMemory memory;
     EditorContext context{area, caption, messageBox, pointer, files, dialog, settings, recentMenu,
-                          clipboard, keystrokes, clock, printer, {}, {}};
+                          clipboard, keystrokes, clock, printer, memory, {}, {}};
     context.search.SearchDirection = SearchDown;
 
     const auto findNext = [&](const QString &findWhat, bool matchCase) {

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/CommonDialog.h"
 #include "platform/KeystrokeSender.h"
+#include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
 #include "platform/PrintSurface.h"
@@ -32,6 +33,7 @@ struct EditorContext
     KeystrokeSender &keystrokes;
     Clock &clock;
     PrintSurface &printer;
+    Memory &memory;
 
     DocumentState document;
     SearchState search;

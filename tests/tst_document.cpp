@@ -2,23 +2,25 @@
 #include "document/Startup.h"
 #include "document/TextEncoding.h"
 #include "document/TextFile.h"
+#include "ResourceLimit.h"
+#include "document/Windows1252.h"
 #include "fakes/FakeEditor.h"
 #include "fakes/FakeTextArea.h"
 #include "fakes/FakeTextFiles.h"
 #include "platform/QtTextFiles.h"
+#include "platform/SystemMemory.h"
 #include "platform/textarea/PlainTextArea.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -35,30 +37,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-// Lowers this process's file size limit for its lifetime, so a write past it
-// fails as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -78,7 +56,12 @@ private slots:
     void readFailureAfterOpenKeepsTitleAndText();
     void failedWriteKeepsFileAndModifiedDocument_data();
     void failedWriteKeepsFileAndModifiedDocument();
-    void textTheFileCannotHoldIsAFailedWrite();
+    void westernCodePageRoundTripsEveryByte();
+    void textOutsideTheFilesEncoding_data();
+    void textOutsideTheFilesEncoding();
+    void brokenCharacterIsNeverWritten();
+    void fileTooLargeForMemoryIsRefused_data();
+    void fileTooLargeForMemoryIsRefused();
     void writeKeepsSymlinkAndPermissions();
     void piecewiseConversionsMatchWholeOnes();
 
@@ -170,7 +153,7 @@ void DocumentTest::readShowsProgressPieceByPiece()
     ReadTextFile(editor.context, QStringLiteral("/docs/a.txt"));
 
     QCOMPARE(textArea.text, QStringLiteral("caf\u00c3\u00a9 ok \u00e9"));
-    QCOMPARE(editor.context.document.encoding, FileEncoding::OneBytePerCharacter);
+    QCOMPARE(editor.context.document.encoding, FileEncoding::Windows1252);
     QCOMPARE(textArea.changeCount, 1);
     // The last byte begins a character the file's end cuts short: only at
     // the end is the file found invalid, and read again.
@@ -240,7 +223,7 @@ void DocumentTest::failedWriteKeepsFileAndModifiedDocument()
     QVERIFY(editor.context.document.DocumentModified);
 
     if (kind == QStringLiteral("full")) {
-        FileSizeLimit limit(1000);
+        ResourceLimit limit(RLIMIT_FSIZE, 1000);
         WriteTextFile(editor.context, target);
     } else if (kind == QStringLiteral("directory")) {
         QVERIFY(QDir(folderPath()).mkdir(QStringLiteral("folder")));
@@ -259,29 +242,177 @@ void DocumentTest::failedWriteKeepsFileAndModifiedDocument()
     QCOMPARE(editor.messageBox.calls.size(), 1);
     QCOMPARE(editor.messageBox.calls[0].style, 48);
     QCOMPARE(editor.messageBox.calls[0].title, QStringLiteral("Fernmoss"));
-    QVERIFY(!editor.messageBox.calls[0].prompt.isEmpty());
+    // The path, then the system's reason.
+    const QString prompt = editor.messageBox.calls[0].prompt;
+    QVERIFY2(prompt.startsWith(QStringLiteral("Can't save file: ") + folderPath() + u'/')
+                 && !prompt.section(QStringLiteral("\n\n"), 1).isEmpty() && !prompt.contains(QStringLiteral("Unknown")),
+             qPrintable(prompt));
     QCOMPARE(readBytes(target), original);
     QVERIFY(editor.context.document.DocumentModified);
     QCOMPARE(editor.caption.caption, TitlePrefix + target);
     QCOMPARE(QDir(folderPath()).entryList(QDir::Files), QStringList{QStringLiteral("doc.txt")});
 }
 
-void DocumentTest::textTheFileCannotHoldIsAFailedWrite()
+void DocumentTest::westernCodePageRoundTripsEveryByte()
 {
     PlainTextArea textArea;
     QtTextFiles files;
     FakeEditor editor(textArea, files);
-    const QString target = path(QStringLiteral("latin.txt"));
-    writeBytes(target, "caf\xe9");
-    ReadTextFile(editor.context, target);
-    textArea.SetSelStart(4);
-    textArea.SetSelText(QStringLiteral(" \u20ac"));
+    QByteArray every(256, Qt::Uninitialized);
+    for (int byte = 0; byte < 256; ++byte)
+        every[byte] = char(byte);
+    const QString file = path(QStringLiteral("every byte.txt"));
+    writeBytes(file, every);
 
-    WriteTextFile(editor.context, target);
+    ReadTextFile(editor.context, file);
+
+    QCOMPARE(editor.context.document.encoding, FileEncoding::Windows1252);
+    const QString text = textArea.Text();
+    QCOMPARE(text.size(), 256);
+    // The code page as the system's converters know it; they leave the five
+    // undefined bytes out, which stand for the controls of their number.
+    QStringDecoder western("windows-1252");
+    if (!western.isValid())
+        QSKIP("No windows-1252 converter to compare with");
+    for (int byte = 0; byte < 256; ++byte) {
+        const bool undefined = byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+        const QString expected = undefined ? QString(QChar(byte)) : western.decode(QByteArray(1, char(byte)));
+        QCOMPARE(text.mid(byte, 1), expected);
+    }
+    QCOMPARE(text.mid(0x80, 1), QStringLiteral("\u20ac"));
+    QCOMPARE(text.mid(0x93, 2), QStringLiteral("\u201c\u201d"));
+
+    textArea.SetSelStart(0);
+    textArea.SetSelText(QStringLiteral("\u20ac \u2018quoted\u2019 \u2014 "));
+    QVERIFY(WriteTextFile(editor.context, file));
+    QCOMPARE(readBytes(file), "\x80 \x91quoted\x92 \x97 " + every + "\r\n");
+    QVERIFY(editor.messageBox.calls.isEmpty());
+}
+
+void DocumentTest::textOutsideTheFilesEncoding_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<FileEncoding>("encoding");
+
+    const QByteArray western("caf\xe9\r\nline two");
+    const QString japanese = QStringLiteral("\u65e5\u672c");
+    const QString asked = QStringLiteral("The text holds \"\u65e5\" (U+65E5) on line 2, which the character set of this "
+                                         "file cannot hold.\r\nDo you want to save the file as UTF-8?");
+    QTest::newRow("Yes writes UTF-8") << western << japanese << int(MessageBox::Yes) << asked
+                                      << QByteArray("caf\xc3\xa9\r\nline two\xe6\x97\xa5\xe6\x9c\xac\r\n")
+                                      << FileEncoding::Utf8;
+    QTest::newRow("No writes nothing") << western << japanese << int(MessageBox::No) << asked << western
+                                       << FileEncoding::Windows1252;
+    QTest::newRow("a UTF-8 file never asks") << QByteArray("caf\xc3\xa9") << japanese << 0 << QString()
+                                             << QByteArray("caf\xc3\xa9\xe6\x97\xa5\xe6\x9c\xac\r\n")
+                                             << FileEncoding::System;
+    QTest::newRow("beyond the first plane") << western << QStringLiteral("\U0001F600") << int(MessageBox::Yes)
+                                            << QStringLiteral("The text holds \"\U0001F600\" (U+1F600) on line 2, "
+                                                              "which the character set of this file cannot hold.\r\n"
+                                                              "Do you want to save the file as UTF-8?")
+                                            << QByteArray("caf\xc3\xa9\r\nline two\xf0\x9f\x98\x80\r\n")
+                                            << FileEncoding::Utf8;
+}
+
+// A character the file's encoding cannot hold: the user is asked whether
+// to save the file as UTF-8 instead, and No leaves the file as it was.
+void DocumentTest::textOutsideTheFilesEncoding()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, written);
+    QFETCH(FileEncoding, encoding);
+    PlainTextArea textArea;
+    QtTextFiles files;
+    FakeEditor editor(textArea, files);
+    const QString target = path(QStringLiteral("doc.txt"));
+    writeBytes(target, content);
+    ReadTextFile(editor.context, target);
+    textArea.SetSelStart(textArea.TextLength());
+    textArea.SetSelText(typed);
+    editor.messageBox.answers = {answer};
+
+    const bool saved = WriteTextFile(editor.context, target);
+
+    QCOMPARE(saved, answer != MessageBox::No);
+    QCOMPARE(editor.messageBox.calls.size(), question.isEmpty() ? 0 : 1);
+    if (!question.isEmpty()) {
+        QCOMPARE(editor.messageBox.calls[0].prompt, question);
+        QCOMPARE(editor.messageBox.calls[0].style, int(MessageBox::YesNoQuestion));
+        QCOMPARE(editor.messageBox.calls[0].title, QStringLiteral("Fernmoss"));
+    }
+    QCOMPARE(readBytes(target), written);
+    QCOMPARE(editor.context.document.encoding, encoding);
+    QCOMPARE(editor.context.document.DocumentModified, !saved);
+}
+
+// A lone half of a surrogate pair fits no file: nothing is written, and the
+// message says which character it is, without asking about UTF-8.
+void DocumentTest::brokenCharacterIsNeverWritten()
+{
+    FakeEditor editor;
+    editor.files.files.insert(QStringLiteral("/docs/a.txt"), "caf\xe9");
+    ReadTextFile(editor.context, QStringLiteral("/docs/a.txt"));
+    editor.textArea.SetText(editor.textArea.text + QStringLiteral("\n\u65e5") + QChar(0xD800));
+
+    QVERIFY(!WriteTextFile(editor.context, QStringLiteral("/docs/a.txt")));
 
     QCOMPARE(editor.messageBox.calls.size(), 1);
-    QCOMPARE(editor.messageBox.calls[0].style, 48);
-    QCOMPARE(readBytes(target), QByteArray("caf\xe9"));
+    QCOMPARE(editor.messageBox.calls[0].prompt,
+             QStringLiteral("Can't save file: /docs/a.txt\n\nThe text holds a broken character, U+D800 on line 2, "
+                            "that no file can hold. Nothing was written."));
+    QCOMPARE(editor.files.files.value(QStringLiteral("/docs/a.txt")), QByteArray("caf\xe9"));
+    QVERIFY(editor.context.document.DocumentModified);
+}
+
+void DocumentTest::fileTooLargeForMemoryIsRefused_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused before reading") << true << QStringLiteral("The file is 1.0 GB. Its text needs about");
+    QTest::newRow("memory running out while reading") << false << QStringLiteral("There is not enough memory.");
+}
+
+// A file whose text does not fit in the memory the editor may still take
+// (here, under its address-space limit) is refused with its size, or fails
+// when the memory runs out all the same; the document stays as it was.
+void DocumentTest::fileTooLargeForMemoryIsRefused()
+{
+    QFETCH(bool, checked);
+    QFETCH(QString, reason);
+    PlainTextArea textArea;
+    textArea.SetText(QStringLiteral("kept"));
+    QtTextFiles files;
+    SystemMemory system;
+    FakeMemory plenty;
+    FakeEditor editor(textArea, files, checked ? static_cast<Memory &>(system) : plenty);
+    editor.caption.caption = QStringLiteral("Fernmoss - old.txt");
+    editor.context.document.DocumentModified = true;
+    // A gigabyte that takes no room on the disk.
+    const QString huge = path(QStringLiteral("huge.txt"));
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(1) << 30));
+    file.close();
+
+    {
+        ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(256 << 20));
+        ReadTextFile(editor.context, huge);
+    }
+
+    QCOMPARE(editor.messageBox.calls.size(), 1);
+    const QString prompt = editor.messageBox.calls[0].prompt;
+    QVERIFY2(prompt.startsWith(QStringLiteral("Can't open file: ") + huge + QStringLiteral("\n\n") + reason),
+             qPrintable(prompt));
+    QCOMPARE(editor.messageBox.calls[0].style, int(MessageBox::OkWarning));
+    QCOMPARE(textArea.Text(), QStringLiteral("kept"));
+    QCOMPARE(editor.caption.caption, QStringLiteral("Fernmoss - old.txt"));
     QVERIFY(editor.context.document.DocumentModified);
 }
 
@@ -378,7 +509,7 @@ void DocumentTest::piecewiseConversionsMatchWholeOnes()
                                       "\xf4\x90\x80\x80", "\xff", "\x80", "\xe9", "\xc3", "\xe2\x82"};
     // The bytes a file gets for a text, or nothing when it cannot hold it.
     const auto encoded = [](QStringView text, FileEncoding encoding) -> std::optional<QByteArray> {
-        if (!CanEncodeFileText(text, encoding))
+        if (FirstUnencodable(text, encoding) >= 0)
             return std::nullopt;
         QByteArray bytes;
         EncodeFileText(text, encoding, [&bytes](QByteArrayView piece) { bytes += piece; });
@@ -387,7 +518,7 @@ void DocumentTest::piecewiseConversionsMatchWholeOnes()
     // What reading a file makes of its bytes when they come in pieces of
     // `pieceSize`: the text, in the first encoding they are valid in.
     const auto decodeFile = [](const QByteArray &bytes, qsizetype pieceSize) -> std::pair<QString, FileEncoding> {
-        for (const FileEncoding encoding : {FileEncoding::System, FileEncoding::OneBytePerCharacter}) {
+        for (const FileEncoding encoding : {FileEncoding::System, FileEncoding::Windows1252}) {
             FileTextDecoder decoder(encoding);
             QString text;
             const auto append = [&text](QStringView piece) { text += piece; };
@@ -399,6 +530,11 @@ void DocumentTest::piecewiseConversionsMatchWholeOnes()
         }
         return {};
     };
+    // The byte of each character of the Western code page, found by
+    // decoding every byte.
+    QHash<QChar, char> western;
+    for (int byte = 0; byte < 256; ++byte)
+        western.insert(DecodeWindows1252(QByteArray(1, char(byte))).front(), char(byte));
     QRandomGenerator random(9);
     for (int sample = 0; sample < 3000; ++sample) {
         QByteArray bytes;
@@ -414,14 +550,19 @@ void DocumentTest::piecewiseConversionsMatchWholeOnes()
         // Pieces of one to four bytes part characters in every way.
         const auto [decoded, encoding] = decodeFile(bytes, random.bounded(1, 5));
         QCOMPARE(encoding == FileEncoding::System, plainIsSystem);
-        QCOMPARE(decoded, plainIsSystem ? plainText : QString::fromLatin1(bytes));
+        QCOMPARE(decoded, plainIsSystem ? plainText : DecodeWindows1252(bytes));
         QCOMPARE(encoded(decoded, encoding), std::optional<QByteArray>(bytes));
 
         // A text with any characters, encoded back for either kind of file.
         const QString text = utf16(bytes);
-        const bool fitsLatin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
-        QCOMPARE(encoded(text, FileEncoding::OneBytePerCharacter),
-                 fitsLatin1 ? std::optional<QByteArray>(text.toLatin1()) : std::nullopt);
+        const auto notWestern = std::find_if(text.cbegin(), text.cend(), [&](QChar c) { return !western.contains(c); });
+        QCOMPARE(FirstUnencodable(text, FileEncoding::Windows1252),
+                 notWestern == text.cend() ? -1 : notWestern - text.cbegin());
+        QByteArray westernBytes;
+        for (const QChar c : text)
+            westernBytes += western.value(c);
+        QCOMPARE(encoded(text, FileEncoding::Windows1252),
+                 notWestern == text.cend() ? std::optional<QByteArray>(westernBytes) : std::nullopt);
         QStringEncoder encoder(QStringConverter::System, exact);
         const QByteArray plainBytes = encoder.encode(text);
         QCOMPARE(encoded(text, FileEncoding::System),

@@ -5,9 +5,12 @@ enum class FileEncoding {
     // The system's 8-bit code page, or UTF-8 where that is the system's
     // encoding.
     System,
-    // One byte per character (Latin-1): a file that is not valid in the
-    // system's encoding is read and written this way, so no byte is lost.
-    OneBytePerCharacter,
+    // The Western Windows code page: a file that is not valid in the
+    // system's encoding is read and written in it, so no byte is lost.
+    Windows1252,
+    // UTF-8, for a document the user chose to save that way because its
+    // text no longer fits the encoding of its file.
+    Utf8,
 };
 
 // What the editor knows of its document besides the text and the title.

@@ -1,10 +1,11 @@
 #include "TextEncoding.h"
 
+#include "Windows1252.h"
+
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <algorithm>
 #include <utility>
 
 #ifndef Q_OS_WIN
@@ -27,6 +28,12 @@ QStringConverter::Encoding systemEncoding()
         return QStringConverter::Utf8;
 #endif
     return QStringConverter::System;
+}
+
+// The converter of an encoding other than the Western code page.
+QStringConverter::Encoding converterOf(FileEncoding encoding)
+{
+    return encoding == FileEncoding::Utf8 ? QStringConverter::Utf8 : systemEncoding();
 }
 
 // The bytes of the UTF-8 sequence a lead byte begins.
@@ -63,23 +70,47 @@ void forEachPiece(QStringView text, const std::function<void(QStringView piece)>
     }
 }
 
+// The units of the character at `at`: two for a surrogate pair, else one.
+qsizetype characterLength(QStringView text, qsizetype at)
+{
+    return at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
+}
+
+qsizetype firstLoneSurrogate(QStringView text)
+{
+    if (text.isValidUtf16())
+        return -1;
+    for (qsizetype at = 0; at < text.size(); at += characterLength(text, at)) {
+        if (text[at].isSurrogate() && characterLength(text, at) == 1)
+            return at;
+    }
+    return -1;
+}
+
+bool encodes(QStringConverter::Encoding converter, QStringView text)
+{
+    QStringEncoder encoder(converter, kExactFlags);
+    encoder.encode(text);
+    return !encoder.hasError();
+}
+
 } // namespace
 
 FileTextDecoder::FileTextDecoder(FileEncoding encoding)
     : m_encoding(encoding)
-    , m_decoder(systemEncoding(), kExactFlags)
+    , m_decoder(converterOf(encoding), kExactFlags)
 {
 }
 
 bool FileTextDecoder::decode(QByteArrayView piece, const Append &append)
 {
-    if (m_encoding == FileEncoding::OneBytePerCharacter) {
-        append(QString::fromLatin1(piece));
+    if (m_encoding == FileEncoding::Windows1252) {
+        append(DecodeWindows1252(piece));
         return true;
     }
     // Another system encoding may part a character anywhere: its text is
     // decoded as a whole at the end.
-    if (systemEncoding() != QStringConverter::Utf8) {
+    if (converterOf(m_encoding) != QStringConverter::Utf8) {
         m_pending += piece;
         return true;
     }
@@ -100,7 +131,7 @@ bool FileTextDecoder::decode(QByteArrayView piece, const Append &append)
 
 bool FileTextDecoder::finish(const Append &append)
 {
-    if (m_encoding == FileEncoding::OneBytePerCharacter || m_pending.isEmpty())
+    if (m_encoding == FileEncoding::Windows1252 || m_pending.isEmpty())
         return true;
     // A character cut short by the end of the file is not valid.
     return decodeWhole(m_pending, append);
@@ -115,29 +146,36 @@ bool FileTextDecoder::decodeWhole(QByteArrayView bytes, const Append &append)
     return true;
 }
 
-bool CanEncodeFileText(QStringView text, FileEncoding encoding)
+qsizetype FirstUnencodable(QStringView text, FileEncoding encoding)
 {
-    if (encoding == FileEncoding::OneBytePerCharacter)
-        return std::all_of(text.cbegin(), text.cend(), [](QChar unit) { return unit.unicode() <= 0xFF; });
-    const QStringConverter::Encoding system = systemEncoding();
+    if (encoding == FileEncoding::Windows1252)
+        return FirstNotInWindows1252(text);
+    const QStringConverter::Encoding converter = converterOf(encoding);
     // UTF-8 holds every character; only a lone surrogate is none.
-    if (system == QStringConverter::Utf8)
-        return text.isValidUtf16();
-    QStringEncoder encoder(system, kExactFlags);
-    bool held = true;
+    if (converter == QStringConverter::Utf8)
+        return firstLoneSurrogate(text);
+    // Another code page: the pieces are checked in bulk, and the characters
+    // of the first piece that fails one by one.
+    qsizetype found = -1;
+    qsizetype from = 0;
     forEachPiece(text, [&](QStringView piece) {
-        encoder.encode(piece);
-        held = held && !encoder.hasError();
+        if (found < 0 && !encodes(converter, piece)) {
+            for (qsizetype at = 0; found < 0; at += characterLength(piece, at)) {
+                if (!encodes(converter, piece.sliced(at, characterLength(piece, at))))
+                    found = from + at;
+            }
+        }
+        from += piece.size();
     });
-    return held;
+    return found;
 }
 
 void EncodeFileText(QStringView text, FileEncoding encoding, const std::function<void(QByteArrayView bytes)> &write)
 {
-    if (encoding == FileEncoding::OneBytePerCharacter) {
-        forEachPiece(text, [&](QStringView piece) { write(piece.toLatin1()); });
+    if (encoding == FileEncoding::Windows1252) {
+        forEachPiece(text, [&](QStringView piece) { write(EncodeWindows1252(piece)); });
         return;
     }
-    QStringEncoder encoder(systemEncoding(), kExactFlags);
+    QStringEncoder encoder(converterOf(encoding), kExactFlags);
     forEachPiece(text, [&](QStringView piece) { write(QByteArray(encoder.encode(piece))); });
 }

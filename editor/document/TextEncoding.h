@@ -10,8 +10,8 @@
 #include <functional>
 
 // Decodes a file's bytes a piece at a time. In the system's encoding a
-// file must be valid as a whole, else it is read again one byte per
-// character; either way every byte, a byte-order mark or NUL included,
+// file must be valid as a whole, else it is read again in the Western
+// code page; either way every byte, a byte-order mark or NUL included,
 // becomes a character of the text.
 class FileTextDecoder
 {
@@ -36,10 +36,11 @@ private:
     QByteArray m_pending;
 };
 
-// Whether a file's encoding holds every character of the text.
-bool CanEncodeFileText(QStringView text, FileEncoding encoding);
+// Where the first character of the text lies that a file's encoding cannot
+// hold (in UTF-8, a lone half of a surrogate pair), or -1 when it holds
+// every one.
+qsizetype FirstUnencodable(QStringView text, FileEncoding encoding);
 
 // Hands the text's bytes in a file's encoding to `write`, a piece at a time.
-// Characters the encoding cannot hold (see CanEncodeFileText) become its
-// replacement character.
+// The encoding must hold every character (see FirstUnencodable).
 void EncodeFileText(QStringView text, FileEncoding encoding, const std::function<void(QByteArrayView bytes)> &write);

@@ -5,7 +5,32 @@
 #include "TextEncoding.h"
 #include "platform/StepGuard.h"
 
+#include <QLocale>
+
+#include <optional>
+
 namespace {
+
+QString SizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// Refuses a file whose text would not fit in the memory the editor can
+// still get, before any of that memory is taken. The lines of the whole
+// file are judged by those of its first piece.
+void CheckRoomForText(EditorContext &context, qint64 size, QByteArrayView firstPiece)
+{
+    const qint64 breaks = qMax(firstPiece.count('\n'), firstPiece.count('\r'));
+    const qint64 lines = 1 + breaks * size / qMax<qint64>(1, firstPiece.size());
+    const qint64 needed = context.txtNote.BytesToHold(size, lines);
+    const qint64 available = context.memory.Available();
+    if (available >= 0 && needed > available) {
+        throw PlatformError{kOutOfMemory, QStringLiteral("The file is %1. Its text needs about %2 of memory, "
+                                                         "and no more than %3 is free.")
+                                              .arg(SizeText(size), SizeText(needed), SizeText(available))};
+    }
+}
 
 // Loads the file into the text area in one encoding, the title following
 // once the whole file is read. False when the file is not valid in that
@@ -18,8 +43,10 @@ bool LoadFile(EditorContext &context, const QString &path, FileEncoding encoding
         bool valid = true;
         context.files.ReadAll(path, [&](QByteArrayView piece, qint64 done, qint64 size) {
             // A file's bytes never make more UTF-16 units than there are bytes.
-            if (done == piece.size() && size > 0)
+            if (done == piece.size() && size > 0) {
+                CheckRoomForText(context, size, piece);
                 sink.reserve(size);
+            }
             valid = decoder.decode(piece, append);
             context.mousePointer.ShowProgress(done, size);
             return valid;
@@ -31,6 +58,67 @@ bool LoadFile(EditorContext &context, const QString &path, FileEncoding encoding
     });
 }
 
+// A character of the text, for a message: as it shows and by its number,
+// which names it also where it shows as nothing.
+struct CharacterAt
+{
+    QString character;
+    char32_t code = 0;
+    qsizetype line = 0;
+};
+
+CharacterAt DescribeCharacter(QStringView text, qsizetype at)
+{
+    const bool pair = at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
+    const QStringView character = text.sliced(at, pair ? 2 : 1);
+    // Lines as the text area counts them: CR LF, a lone LF or a lone CR
+    // ends one.
+    const QStringView before = text.first(at);
+    const qsizetype breaks = before.count(u'\n') + before.count(u'\r') - before.count(u"\r\n");
+    const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+    return {character.toString(), code, breaks + 1};
+}
+
+QString CharacterName(const CharacterAt &at)
+{
+    const QString code = QStringLiteral("U+%1").arg(uint(at.code), 4, 16, QLatin1Char('0')).toUpper();
+    const QString shown = QChar::isSurrogate(at.code) ? code : QStringLiteral("\"%1\" (%2)").arg(at.character, code);
+    return QStringLiteral("%1 on line %2").arg(shown).arg(at.line);
+}
+
+// The encoding the document is written in: its own, or UTF-8 when its text
+// holds a character its own cannot and the user agrees to UTF-8. Nothing
+// when the text is not written: the user declined, or not even UTF-8 holds
+// it (a lone half of a surrogate pair), which is told.
+std::optional<FileEncoding> ChooseEncoding(EditorContext &context, const QString &path)
+{
+    const FileEncoding encoding = context.document.encoding;
+    std::optional<CharacterAt> unsaveable;
+    std::optional<CharacterAt> notInUtf8;
+    context.txtNote.ReadText([&](QStringView text) {
+        if (const qsizetype at = FirstUnencodable(text, encoding); at >= 0) {
+            unsaveable = DescribeCharacter(text, at);
+            if (const qsizetype lone = FirstUnencodable(text, FileEncoding::Utf8); lone >= 0)
+                notInUtf8 = DescribeCharacter(text, lone);
+        }
+    });
+    if (!unsaveable)
+        return encoding;
+    if (notInUtf8) {
+        context.messageBox.Show(QStringLiteral("Can't save file: ") + path + QStringLiteral("\n\nThe text holds a ")
+                                    + QStringLiteral("broken character, ") + CharacterName(*notInUtf8)
+                                    + QStringLiteral(", that no file can hold. Nothing was written."),
+                                MessageBox::OkWarning, kApplicationTitle);
+        return std::nullopt;
+    }
+    const QString question = QStringLiteral("The text holds ") + CharacterName(*unsaveable)
+                             + QStringLiteral(", which the character set of this file cannot hold.\r\n")
+                             + QStringLiteral("Do you want to save the file as UTF-8?");
+    if (context.messageBox.Show(question, MessageBox::YesNoQuestion, kApplicationTitle) != MessageBox::Yes)
+        return std::nullopt;
+    return FileEncoding::Utf8;
+}
+
 } // namespace
 
 void ReadTextFile(EditorContext &context, const QString &path)
@@ -39,9 +127,9 @@ void ReadTextFile(EditorContext &context, const QString &path)
     {
         Hourglass hourglass(context.mousePointer);
         guard.run([&] {
-            // A file that is not valid in the system's encoding is read again,
-            // one byte per character, so that no byte is lost.
-            for (const FileEncoding encoding : {FileEncoding::System, FileEncoding::OneBytePerCharacter}) {
+            // A file that is not valid in the system's encoding is read again
+            // in the Western code page, so that no byte is lost.
+            for (const FileEncoding encoding : {FileEncoding::System, FileEncoding::Windows1252}) {
                 if (LoadFile(context, path, encoding)) {
                     context.document.encoding = encoding;
                     break;
@@ -49,50 +137,59 @@ void ReadTextFile(EditorContext &context, const QString &path)
             }
         });
     }
-    if (guard.lastError() == TextFiles::OpenFailed) {
+    switch (guard.lastError()) {
+    case 0:
+        // Assigning the text marks the document modified; it is what the
+        // file holds, so it is not.
+        context.document.DocumentModified = false;
+        return;
+    case TextFiles::OpenFailed:
         context.messageBox.Show(QStringLiteral("Can't open file: ") + path, MessageBox::OkOnly);
         return;
-    }
-    // A file that opened but could not be read whole leaves the window with
-    // its title and text.
-    if (guard.failed()) {
+    case TextFiles::ReadFailed:
+        // A file that opened but could not be read whole leaves the window
+        // with its title and text.
         context.messageBox.Show(QStringLiteral("Can't read file: ") + path + QStringLiteral("\n\n")
                                     + guard.lastDescription(),
                                 MessageBox::OkWarning);
         return;
+    default:
+        // Refused before its text was taken: not a file, or too large for
+        // the memory left.
+        context.messageBox.Show(QStringLiteral("Can't open file: ") + path + QStringLiteral("\n\n")
+                                    + guard.lastDescription(),
+                                MessageBox::OkWarning);
+        return;
     }
-    // Assigning the text marks the document modified; it is what the file
-    // holds, so it is not.
-    context.document.DocumentModified = false;
 }
 
 bool WriteTextFile(EditorContext &context, const QString &path)
 {
+    // Settled before the file is touched: a text that is not written leaves
+    // the file as it was.
+    const std::optional<FileEncoding> encoding = ChooseEncoding(context, path);
+    if (!encoding)
+        return false;
     StepGuard guard;
     {
         Hourglass hourglass(context.mousePointer);
         guard.run([&] {
-            const FileEncoding encoding = context.document.encoding;
             const QString lineBreak = context.txtNote.LineBreak();
             context.txtNote.ReadText([&](QStringView text) {
-                // Checked before the file is touched: a file written in place
-                // (where no temporary file can be made) stays as it was.
-                if (!CanEncodeFileText(text, encoding)) {
-                    throw PlatformError{TextFiles::WriteFailed,
-                                        QStringLiteral("The text holds characters that cannot be saved in the "
-                                                       "character set of this file. Nothing was written.")};
-                }
                 context.files.WriteAll(path, [&](const TextFiles::PieceWriter &write) {
-                    EncodeFileText(text, encoding, write);
-                    EncodeFileText(lineBreak, encoding, write);
+                    EncodeFileText(text, *encoding, write);
+                    EncodeFileText(lineBreak, *encoding, write);
                 });
             });
         });
     }
     if (guard.failed()) {
-        context.messageBox.Show(guard.lastDescription(), MessageBox::OkWarning, kApplicationTitle);
+        context.messageBox.Show(QStringLiteral("Can't save file: ") + path + QStringLiteral("\n\n")
+                                    + guard.lastDescription(),
+                                MessageBox::OkWarning, kApplicationTitle);
         return false;
     }
+    context.document.encoding = *encoding;
     context.caption.SetCaption(TitlePrefix + path);
     context.document.DocumentModified = false;
     return true;

@@ -7,7 +7,7 @@
 class MessageBox
 {
 public:
-    enum Style { OkOnly = 0, YesNoCancelQuestion = 35, OkWarning = 48 };
+    enum Style { OkOnly = 0, YesNoCancelQuestion = 35, YesNoQuestion = 36, OkWarning = 48 };
     enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
     virtual ~MessageBox() = default;

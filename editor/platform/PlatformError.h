@@ -12,3 +12,7 @@ struct PlatformError
 
 // The code a standard dialog fails with when the user cancels it.
 constexpr int kDialogCancelled = 32755;
+
+// The code of an operation that ran out of memory: it was abandoned, and
+// what it worked on was left as it was.
+constexpr int kOutOfMemory = 7;

@@ -10,7 +10,9 @@
 
 // The document's text area. Positions and lengths count UTF-16 units of the
 // text, a CR LF pair counting two. The Sel* formatting reads throw a
-// PlatformError when the selection has no single value for them.
+// PlatformError when the selection has no single value for them. An edit
+// that runs out of memory throws std::bad_alloc and leaves the area as it
+// was.
 class TextArea
 {
 public:
@@ -49,6 +51,12 @@ public:
             return false;
         SetText(sink.text);
         return true;
+    }
+
+    // The memory a text of that many units and lines takes in the area.
+    virtual qint64 BytesToHold(qint64 units, qint64 lines) const
+    {
+        return units * qint64(sizeof(char16_t)) + lines * qint64(sizeof(qsizetype));
     }
 
     // The length of Text, without reading it where the area need not.

@@ -2,6 +2,8 @@
 
 #include "EditorContext.h"
 
+#include <utility>
+
 QString NextWord(QString &text, const QString &delimiter)
 {
     const qsizetype p = text.indexOf(delimiter, 0, Qt::CaseSensitive);
@@ -15,10 +17,12 @@ QString NextWord(QString &text, const QString &delimiter)
     return word;
 }
 
-void PrintText(EditorContext &context, const QString &text)
+void PrintText(EditorContext &context, QString text)
 {
     PrintSurface &printer = context.printer;
-    QString remaining = text;
+    // Taken over rather than shared: words come off its front in place,
+    // with no second copy of a large text made once printing has begun.
+    QString remaining = std::move(text);
     const QFont font = context.txtNote.Font();
     printer.SetFontName(font.family());
     printer.SetFontSize(font.pointSizeF());

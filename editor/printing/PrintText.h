@@ -14,4 +14,4 @@ QString NextWord(QString &text, const QString &delimiter);
 // document. A line ends before a word that would reach into a reserve as
 // wide as "ZZZZZZZZ" at the right of the page. Throws the printer's
 // PlatformError.
-void PrintText(EditorContext &context, const QString &text);
+void PrintText(EditorContext &context, QString text);

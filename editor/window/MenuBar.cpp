@@ -43,7 +43,7 @@ MenuBarParts BuildMenuBar(QMenuBar &bar, frmSDI &window, const QList<MenuEntry> 
             action->setCheckable(row.state == MenuEntry::Checkable);
             if (row.handler)
                 QObject::connect(action, &QAction::triggered, &window, [&window, handler = row.handler] {
-                    (window.*handler)();
+                    window.RunCommand([&window, handler] { (window.*handler)(); });
                 });
             parts.entries.insert(name, action);
             break;
@@ -57,7 +57,9 @@ MenuBarParts BuildMenuBar(QMenuBar &bar, frmSDI &window, const QList<MenuEntry> 
                 slot->setVisible(false);
                 if (index > 0)
                     QObject::connect(slot, &QAction::triggered, &window,
-                                     [&window, handler = row.indexedHandler, index] { (window.*handler)(index); });
+                                     [&window, handler = row.indexedHandler, index] {
+                                         window.RunCommand([&window, handler, index] { (window.*handler)(index); });
+                                     });
                 parts.recentFiles.append(slot);
             }
             break;

@@ -28,6 +28,8 @@
 #include <QPrinter>
 #include <QSessionManager>
 
+#include <new>
+
 frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     : QMainWindow(parent)
     , m_client(new QWidget(this))
@@ -37,7 +39,7 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     , m_processes(processes ? *processes : m_qtProcesses)
     , CMDialog1(this, [this]() -> QPrinter & { return printer(); })
     , m_context{*txtNote, *this, m_messageBox, m_mousePointer, m_files, CMDialog1, m_settings, m_recentMenu,
-                m_clipboard, m_keystrokes, m_clock, m_printSurface, {}, {}}
+                m_clipboard, m_keystrokes, m_clock, m_printSurface, m_memory, {}, {}}
 {
     setObjectName(QStringLiteral("frmSDI"));
     setWindowTitle(UntitledTitle);
@@ -62,6 +64,7 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setGeometry(TwipsToPixels(0, 461, 6615, 4695));
     txtNote->SetChangeHandler([this] { txtNote_Change(); });
+    connect(txtNote, &PlainTextArea::outOfMemory, this, &frmSDI::ShowOutOfMemory);
     // The text area's context menu offers the Edit menu's entries.
     txtNote->addActions(menus.menus.value(QStringLiteral("mnuEdit"))->actions());
 
@@ -147,6 +150,21 @@ void frmSDI::Form_Resize()
 void frmSDI::txtNote_Change()
 {
     m_context.document.DocumentModified = true;
+}
+
+void frmSDI::RunCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::bad_alloc &) {
+        ShowOutOfMemory();
+    }
+}
+
+void frmSDI::ShowOutOfMemory()
+{
+    m_messageBox.Show(QStringLiteral("There is not enough memory to finish this. The text was left as it was."),
+                      MessageBox::OkWarning, kApplicationTitle);
 }
 
 void frmSDI::mnuFileNew_Click()

@@ -12,6 +12,7 @@
 #include "platform/QtProcessStarter.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/QtShellOpen.h"
+#include "platform/SystemMemory.h"
 #include "platform/QtTextFiles.h"
 #include "platform/WindowCaption.h"
 
@@ -19,6 +20,7 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -48,6 +50,10 @@ public:
     void SetCaption(const QString &caption) override;
 
     EditorContext &context() { return m_context; }
+
+    // Runs the command of a menu entry or toolbar button. One that runs out
+    // of memory stops there and says so; the text is as it was.
+    void RunCommand(const std::function<void()> &command);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,6 +101,7 @@ private:
     bool IsWindowShortcut(const QKeySequence &key) const;
     QPrinter &printer();
     void txtNote_Change();
+    void ShowOutOfMemory();
     void commitData(QSessionManager &manager);
 
     QWidget *m_client;
@@ -123,5 +130,6 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QtPrintSurface m_printSurface{[this]() -> QPrinter & { return printer(); }};
     QtCommonDialog CMDialog1;
+    SystemMemory m_memory;
     EditorContext m_context;
 };

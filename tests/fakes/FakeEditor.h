@@ -5,6 +5,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeCommonDialog.h"
 #include "fakes/FakeKeystrokeSender.h"
+#include "fakes/FakeMemory.h"
 #include "fakes/FakeMessageBox.h"
 #include "fakes/FakeMousePointer.h"
 #include "fakes/FakePrintSurface.h"
@@ -14,8 +15,8 @@
 #include "fakes/FakeTextFiles.h"
 #include "fakes/FakeWindowCaption.h"
 
-// An editor whose services are fakes. The text area, the files and the
-// printer may be real ones instead, and the store may be given, so that two
+// An editor whose services are fakes. The text area, the files, the printer
+// and the memory may be real ones instead, and the store may be given, so that two
 // editors share one as two running copies do.
 struct FakeEditor
 {
@@ -23,10 +24,15 @@ struct FakeEditor
     explicit FakeEditor(SettingsStore &settings) : FakeEditor(textArea, files, settings) {}
     explicit FakeEditor(PrintSurface &surface) : FakeEditor(textArea, files, ownSettings, surface) {}
     FakeEditor(TextArea &area, TextFiles &fileSystem) : FakeEditor(area, fileSystem, ownSettings) {}
+    FakeEditor(TextArea &area, TextFiles &fileSystem, Memory &memorySource)
+        : FakeEditor(area, fileSystem, ownSettings, printer, memorySource) {}
     FakeEditor(TextArea &area, TextFiles &fileSystem, SettingsStore &settings)
         : FakeEditor(area, fileSystem, settings, printer) {}
     FakeEditor(TextArea &area, TextFiles &fileSystem, SettingsStore &settings, PrintSurface &surface)
-        : context{area, caption, messageBox, pointer, fileSystem, dialog, settings, recentMenu, clipboard, keystrokes, clock, surface, {}, {}}
+        : FakeEditor(area, fileSystem, settings, surface, memory) {}
+    FakeEditor(TextArea &area, TextFiles &fileSystem, SettingsStore &settings, PrintSurface &surface,
+               Memory &memorySource)
+        : context{area, caption, messageBox, pointer, fileSystem, dialog, settings, recentMenu, clipboard, keystrokes, clock, surface, memorySource, {}, {}}
     {
         area.SetChangeHandler([this] { context.document.DocumentModified = true; });
     }
@@ -51,5 +57,6 @@ struct FakeEditor
     FakeKeystrokeSender keystrokes;
     FakeClock clock;
     FakePrintSurface printer;
+    FakeMemory memory;
     EditorContext context;
 };

@@ -190,6 +190,8 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     const QString removed = textBetween(from, to);
     const bool same = removed == text;
     if (!same) {
+        // The text first: an edit that runs out of memory changes nothing.
+        m_buffer.replace(from, to - from, text);
         const bool continues = kind != UndoStep::Kind::Other && kind == m_undo.kind;
         if (continues && kind == UndoStep::Kind::Typing && from == to
             && from == m_undo.position + m_undo.inserted.size()) {
@@ -200,7 +202,6 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
         } else {
             m_undo = UndoStep{from, removed, text, kind};
         }
-        m_buffer.replace(from, to - from, text);
         m_rows.invalidate();
         if (QAccessible::isActive()) {
             if (!removed.isEmpty()) {

@@ -73,6 +73,11 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+signals:
+    // Something typed into the area needed more memory than there is; the
+    // text is as it was.
+    void outOfMemory();
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

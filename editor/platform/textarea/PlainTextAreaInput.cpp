@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTextLayout>
 
+#include <new>
+
 namespace {
 
 enum class CharacterClass { Space, Break, Word, Punctuation };
@@ -62,8 +64,10 @@ bool PlainTextArea::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
+// An edit typed here that runs out of memory is not made; the window is
+// told, as no caller is there to catch it.
 void PlainTextArea::keyPressEvent(QKeyEvent *event)
-{
+try {
     const bool control = event->modifiers() & Qt::ControlModifier;
     if (event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier) {
         Undo();
@@ -85,6 +89,8 @@ void PlainTextArea::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+} catch (const std::bad_alloc &) {
+    emit outOfMemory();
 }
 
 // The caret keys; Shift moves the caret end of the selection only.
@@ -291,13 +297,15 @@ void PlainTextArea::focusOutEvent(QFocusEvent *event)
 // The composition of an input method shows at the caret and is no part of
 // the text until committed.
 void PlainTextArea::inputMethodEvent(QInputMethodEvent *event)
-{
+try {
     m_preedit = event->preeditString();
     if (!event->commitString().isEmpty())
         typeText(event->commitString());
     ensureCaretVisible();
     viewport()->update();
     event->accept();
+} catch (const std::bad_alloc &) {
+    emit outOfMemory();
 }
 
 QVariant PlainTextArea::inputMethodQuery(Qt::InputMethodQuery query) const

@@ -51,9 +51,10 @@ void TextBuffer::Release::operator()(char16_t *data) const
 }
 
 TextBuffer::TextBuffer()
+    : m_data(allocateUnits(kMinimumGap))
+    , m_capacity(kMinimumGap)
+    , m_lineStarts(1, 0)
 {
-    allocate(kMinimumGap);
-    m_lineStarts.assign(1, 0);
 }
 
 QString TextBuffer::mid(qsizetype from, qsizetype length) const
@@ -74,11 +75,11 @@ QStringView TextBuffer::view() const
 
 void TextBuffer::assign(QStringView text)
 {
-    allocate(text.size() + kMinimumGap);
-    std::memcpy(m_data.get(), text.data(), size_t(text.size()) * sizeof(char16_t));
-    m_size = m_gapStart = text.size();
-    m_lineStarts.assign(1, 0);
-    indexLinesFrom(0);
+    // Built aside: running out of memory leaves the text as it was.
+    TextBuffer fresh;
+    fresh.reserve(text.size() + kMinimumGap);
+    fresh.append(text);
+    *this = std::move(fresh);
 }
 
 void TextBuffer::reserve(qsizetype units)
@@ -112,7 +113,16 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text)
     const qsizetype oldEnd = from + length + 1;
     const qsizetype delta = text.size() - length;
 
+    // All the memory the edit takes is taken before anything changes, so an
+    // edit that runs out of it leaves the text as it was. The new text and
+    // the unit on either side of it hold at most one line start per line
+    // break, plus two.
     reserveGap(text.size());
+    std::vector<qsizetype> found;
+    found.reserve(size_t(text.count(u'\n') + text.count(u'\r') + 2));
+    if (const size_t needed = m_lineStarts.size() + found.capacity(); needed > m_lineStarts.capacity())
+        m_lineStarts.reserve(qMax(needed, 2 * m_lineStarts.capacity()));
+
     moveGapTo(from + length);
     m_gapStart = from;
     std::memcpy(m_data.get() + from, text.data(), size_t(text.size()) * sizeof(char16_t));
@@ -122,7 +132,6 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text)
     const auto scanFrom = m_lineStarts.begin() + firstLine + 1;
     const auto after = std::upper_bound(scanFrom, m_lineStarts.end(), oldEnd);
     std::for_each(after, m_lineStarts.end(), [delta](qsizetype &start) { start += delta; });
-    std::vector<qsizetype> found;
     const qsizetype scanEnd = qMin(from + text.size() + 1, m_size);
     for (qsizetype position = qMax<qsizetype>(from, 1); position <= scanEnd; ++position) {
         if (lineStartsAt(position))
@@ -177,14 +186,6 @@ void TextBuffer::reserveGap(qsizetype length)
     std::memcpy(data.get(), m_data.get(), size_t(m_size) * sizeof(char16_t));
     m_data = std::move(data);
     m_capacity = capacity;
-}
-
-void TextBuffer::allocate(qsizetype capacity)
-{
-    m_data.reset();
-    m_data = allocateUnits(capacity);
-    m_capacity = capacity;
-    m_size = m_gapStart = 0;
 }
 
 // A line starts after an LF, and after a CR that no LF follows.

@@ -28,6 +28,8 @@ public:
     // The whole text in one piece: the gap moves to the end first.
     QStringView view() const;
 
+    // An edit that runs out of memory throws std::bad_alloc and leaves the
+    // text as it was.
     void assign(QStringView text);
     // Building a text at its end, a piece at a time (loading a file): room
     // for `units` more, then the pieces. Costs no more than assigning the
@@ -49,7 +51,6 @@ private:
     qsizetype gapLength() const { return m_capacity - m_size; }
     void moveGapTo(qsizetype position) const;
     void reserveGap(qsizetype length);
-    void allocate(qsizetype capacity);
     bool lineStartsAt(qsizetype position) const;
     // Indexes the lines that start after `from`, the gap being at the end.
     void indexLinesFrom(qsizetype from);
