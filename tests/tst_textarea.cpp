@@ -1,5 +1,6 @@
 #include "platform/textarea/PlainTextArea.h"
 #include "platform/PlatformError.h"
+#include "ResourceLimit.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -29,6 +30,7 @@ private slots:
     void enterInsertsTheDocumentLineBreak();
 
     void loadingKeepsTheTextUntilDone();
+    void runningOutOfMemoryChangesNothing();
     void changeRaisedOncePerContentChange();
     void changeNotRaisedWithoutContentChange();
     void composingIsNoChangeCommittingIs();
@@ -226,6 +228,36 @@ void TextAreaTest::loadingKeepsTheTextUntilDone()
     QCOMPARE(changes, 1);
     QVERIFY(area->LoadText([&](TextArea::TextSink &sink) { pieces(sink); return true; }));
     QCOMPARE(changes, 1);
+}
+
+// An edit that needs more memory than is left is not made: text, caret and
+// undo stay as they were, no Change is raised, and a typed key that fails
+// says so, as no caller is there to catch it.
+void TextAreaTest::runningOutOfMemoryChangesNothing()
+{
+    // 40 MB of text with no room left after it, so the next unit typed must
+    // move the whole text into a larger block.
+    area->SetText(QString(20 << 20, u'a'));
+    area->SetSelStart(area->TextLength());
+    area->SetSelText(QString(64 * 1024, u'b'));
+    const qsizetype length = area->TextLength();
+    changes = 0;
+    QSignalSpy outOfMemory(area, &PlainTextArea::outOfMemory);
+
+    {
+        ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(16 << 20));
+        QTest::keyClick(area, Qt::Key_X);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area->SetSelText(QStringLiteral("pasted\r\nlines")));
+    }
+
+    QCOMPARE(outOfMemory.size(), 1);
+    QCOMPARE(area->TextLength(), length);
+    QCOMPARE(area->SelStart(), length);
+    QCOMPARE(changes, 0);
+    area->Undo();
+    QCOMPARE(area->TextLength(), 20 << 20);
+    QTest::keyClick(area, Qt::Key_X);
+    QCOMPARE(area->textBetween((20 << 20) - 1, (20 << 20) + 1), QStringLiteral("ax"));
 }
 
 void TextAreaTest::changeRaisedOncePerContentChange()

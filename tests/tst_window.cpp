@@ -1,3 +1,4 @@
+#include "ResourceLimit.h"
 #include "fakes/FakeMessageBox.h"
 #include "fakes/FakeProcessStarter.h"
 #include "fakes/FakeShellOpen.h"
@@ -60,6 +61,8 @@ private slots:
     void aboutBox();
     void closingPassesTheSavePrompt_data();
     void closingPassesTheSavePrompt();
+    void runningOutOfMemoryIsTold_data();
+    void runningOutOfMemoryIsTold();
 
 private:
     QAction *entry(const QString &name) const;
@@ -570,6 +573,45 @@ void tst_window::closingPassesTheSavePrompt()
     QCOMPARE(window->close(), closed);
     QCOMPARE(window->isVisible(), !closed);
     QCOMPARE(asked.isEmpty(), !modified);
+}
+
+void tst_window::runningOutOfMemoryIsTold_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("a menu command") << false;
+    QTest::newRow("a typed key") << true;
+}
+
+// An edit that needs more memory than is left, from a menu entry or typed,
+// ends in a message rather than the end of the program; the text stays.
+void tst_window::runningOutOfMemoryIsTold()
+{
+    QFETCH(bool, typed);
+    // 200 MB of text with no room after it: the next unit moves all of it,
+    // more than is left, while the message box still has what it needs.
+    txtNote->SetText(QString(100 << 20, u'a'));
+    txtNote->SetSelStart(txtNote->TextLength());
+    txtNote->SetSelText(QString(64 * 1024, u'b'));
+    const qsizetype length = txtNote->TextLength();
+    txtNote->setFocus();
+    QString told;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            told = box->windowTitle() + u'|' + box->text();
+            box->accept();
+        }
+    });
+
+    {
+        ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(128 << 20));
+        if (typed)
+            QTest::keyClick(txtNote, Qt::Key_X);
+        else
+            entry(QStringLiteral("mnuEditTime"))->trigger();
+    }
+
+    QCOMPARE(told, QStringLiteral("Fernmoss|There is not enough memory to finish this. The text was left as it was."));
+    QCOMPARE(txtNote->TextLength(), length);
 }
 
 QTEST_MAIN(tst_window)
