@@ -2,12 +2,13 @@
 
 #include "TextFiles.h"
 
-// Files through QFile, and writes through QSaveFile: the new content goes to
-// a temporary file that replaces the old one only when all of it was
-// written, so a failed write leaves the file as it was.
+// Files through the system's own calls. Reading refuses what is not a
+// regular file before it can block; writing replaces the file with a new
+// one that has its identity, or writes in place over a kept copy when that
+// cannot be done (see TextFiles).
 class QtTextFiles : public TextFiles
 {
 public:
     void ReadAll(const QString &path, const PieceReader &use) override;
-    void WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce) override;
+    void WriteAll(const QString &path, const PieceProducer &produce) override;
 };

@@ -5,25 +5,56 @@
 
 #include <functional>
 
-// Whole-file reading and writing. Failures throw a PlatformError with the
-// system's description.
+// Whole-file reading and writing. Failures throw a PlatformError whose
+// description is the system's reason (and, for a file written in place,
+// what became of it); it never repeats the path, which the caller shows.
 class TextFiles
 {
 public:
-    enum ErrorCode { OpenFailed = 75, ReadFailed = 57, WriteFailed = 61 };
+    enum ErrorCode { NotAFile = 54, OpenFailed = 75, ReadFailed = 57, WriteFailed = 61 };
 
     virtual ~TextFiles() = default;
+
     // Reads the file a piece at a time, handing each piece to `use` with the
-    // bytes read so far and the file's size (-1 when unknown); stops early
-    // when `use` returns false. Throws OpenFailed when the file cannot be
-    // opened, ReadFailed when it was opened but not all of it could be read.
+    // bytes read so far and the file's size (-1 when unknown: files under
+    // /proc say they are empty, and are read to their end); stops early when
+    // `use` returns false.
+    // Only regular files are read. A named pipe, a device or a socket throws
+    // NotAFile at once, saying what it is, without waiting for anything to
+    // come through it; a folder throws OpenFailed ("Is a directory"), as
+    // does a file that cannot be opened. A file that was opened but not all
+    // of it could be read throws ReadFailed.
     using PieceReader = std::function<bool(QByteArrayView piece, qint64 done, qint64 size)>;
     virtual void ReadAll(const QString &path, const PieceReader &use) = 0;
-    // Replaces the file's content with the pieces that `produce` hands to
+
+    // Replaces the file's content with the pieces that the producer hands to
     // `write`, one after the other, so a large text never needs its bytes
-    // in memory all at once. Leaves the file as it was and throws
-    // WriteFailed when writing fails; what `produce` throws passes through,
-    // the file again as it was.
+    // in memory all at once. The producer may be called more than once (the
+    // bytes are counted before a file is written in place) and must hand
+    // the same bytes each time. What it throws passes through, the file as
+    // it was.
+    //
+    // A symbolic link is written through to its target and stays a link. A
+    // path that is a named pipe, a device or a socket throws NotAFile before
+    // anything is touched; a folder throws WriteFailed ("Is a directory").
+    //
+    // The text normally goes to a new file in the same folder that replaces
+    // the old one once all of it is on the disk; the new file first gets the
+    // old one's owner, group, permissions and extended attributes (its
+    // access list among them). A file that did not exist gets the
+    // permissions the umask leaves. Should any of that fail, the file is as
+    // it was and WriteFailed gives the system's reason.
+    //
+    // When replacing would not keep the file what it is (another hard link
+    // names it, its owner or an attribute cannot be given to a new file, the
+    // folder takes no new file or the old one cannot be replaced), the text
+    // is written over the file's own bytes. Before that, the room on the
+    // disk is checked ("There is not enough room on the disk: ... Nothing
+    // was written.") and the old bytes are copied to fernmoss/ in the user's
+    // cache folder. If the write fails, they are put back and the copy is
+    // kept; the description says so and names the copy. If they cannot be
+    // put back, it says that and where the old content is kept.
     using PieceWriter = std::function<void(QByteArrayView piece)>;
-    virtual void WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce) = 0;
+    using PieceProducer = std::function<void(const PieceWriter &write)>;
+    virtual void WriteAll(const QString &path, const PieceProducer &produce) = 0;
 };
