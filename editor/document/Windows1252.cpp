@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -24,12 +25,34 @@ int highControlByte(char16_t unit)
     return found == kHighControls.cend() ? -1 : 0x80 + int(found - kHighControls.cbegin());
 }
 
+// Most text is Latin-1 throughout, where the code page and Latin-1 agree.
+// These tell in bulk whether a stretch is: no early exit and plain 16- and
+// 8-bit arithmetic, so that the compiler checks many units at once.
+bool allLatin1Bytes(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    uint16_t outside = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        outside |= uint16_t((units[i] & 0xFFE0) == 0x80) | uint16_t(units[i] >> 8);
+    return outside == 0;
+}
+
+bool anyHighControlByte(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
+    uint8_t found = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        found |= uint8_t((data[i] & 0xE0) == 0x80);
+    return found != 0;
+}
+
 } // namespace
 
 QString DecodeWindows1252(QByteArrayView bytes)
 {
-    // Latin-1 decodes in bulk; only the bytes 80 to 9F differ from it.
     QString text = QString::fromLatin1(bytes);
+    if (!anyHighControlByte(bytes))
+        return text;
     for (QChar &unit : text) {
         if (unit.unicode() >= 0x80 && unit.unicode() <= 0x9F)
             unit = QChar(kHighControls[unit.unicode() - 0x80]);
@@ -39,14 +62,24 @@ QString DecodeWindows1252(QByteArrayView bytes)
 
 qsizetype FirstNotInWindows1252(QStringView text)
 {
-    const auto found = std::find_if(text.cbegin(), text.cend(), [](QChar unit) {
-        return !isLatin1Byte(unit.unicode()) && highControlByte(unit.unicode()) < 0;
-    });
-    return found == text.cend() ? -1 : found - text.cbegin();
+    constexpr qsizetype kStretch = 4096;
+    for (qsizetype from = 0; from < text.size(); from += kStretch) {
+        const QStringView stretch = text.sliced(from, qMin(kStretch, text.size() - from));
+        if (allLatin1Bytes(stretch))
+            continue;
+        const auto found = std::find_if(stretch.cbegin(), stretch.cend(), [](QChar unit) {
+            return !isLatin1Byte(unit.unicode()) && highControlByte(unit.unicode()) < 0;
+        });
+        if (found != stretch.cend())
+            return from + (found - stretch.cbegin());
+    }
+    return -1;
 }
 
 QByteArray EncodeWindows1252(QStringView text)
 {
+    if (allLatin1Bytes(text))
+        return text.toLatin1();
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char *out = bytes.data();
     for (const QChar unit : text) {

@@ -66,7 +66,7 @@ enum class Replacement { Done, Refused };
 // nothing changed, when the new file cannot be made the original's equal or
 // cannot take its place.
 Replacement Replace(const QByteArray &path, const SystemFile &original, const struct stat &status,
-                 const TextFiles::PieceProducer &produce)
+                    const TextFiles::PieceProducer &produce)
 {
     // Only the owner can read it until it has the original's permissions.
     const mode_t mode = original.isValid() ? 0600 : 0666;
