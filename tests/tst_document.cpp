@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "ResourceLimit.h"
 #include "document/DocumentTitle.h"
 #include "document/Startup.h"
@@ -22,23 +23,6 @@
 
 #include <memory>
 #include <unistd.h>
-
-namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 // Startup, the document state and the text files.
 class DocumentTest : public QObject

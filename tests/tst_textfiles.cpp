@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "ResourceLimit.h"
 #include "platform/PlatformError.h"
 #include "platform/QtTextFiles.h"
@@ -23,19 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Writes `bytes` through the file layer in three pieces; the failure it
 // throws, or code 0.
