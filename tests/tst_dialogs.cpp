@@ -383,15 +383,17 @@ void DialogsTest::fontDialogReturnsTheChoiceWithItsColor()
 void DialogsTest::printerDialogAppliesToThePrinter_data()
 {
     QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("confirm");
 
-    QTest::newRow("print setup, confirmed with OK") << int(CommonDialog::PrintSetup) << "OK";
-    QTest::newRow("no flags: print dialog") << 0 << "&Print";
+    QTest::newRow("print setup, confirmed with OK") << int(CommonDialog::PrintSetup) << "Print Setup" << "OK";
+    QTest::newRow("no flags: print dialog") << 0 << "Print" << "&Print";
 }
 
 void DialogsTest::printerDialogAppliesToThePrinter()
 {
     QFETCH(int, flags);
+    QFETCH(QString, title);
     QFETCH(QString, confirm);
     // Printing to a file is the destination offered with or without
     // printers, so the test does not depend on the machine's printers.
@@ -400,7 +402,9 @@ void DialogsTest::printerDialogAppliesToThePrinter()
     const QString chosen = m_files->filePath(QStringLiteral("chosen.pdf"));
 
     QString confirmText;
+    QString titleText;
     whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
+        titleText = dialog->windowTitle();
         if (auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
             file->setText(chosen);
         auto *buttons = dialog->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
@@ -413,6 +417,7 @@ void DialogsTest::printerDialogAppliesToThePrinter()
         ok->click();
     });
     QCOMPARE(failureOf([this] { m_dialog->ShowPrinter(); }), 0);
+    QCOMPARE(titleText, title);
     QCOMPARE(confirmText, confirm);
     QCOMPARE(m_printer->outputFileName(), chosen);
 }

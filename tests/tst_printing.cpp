@@ -206,6 +206,8 @@ void tst_printing::printSendsTheWholeTextUnderTheHourglass()
 
     PrintCommand(editor.context);
 
+    // The job is named after the document.
+    QCOMPARE(editor.printer.calls.first(), QStringLiteral("DocumentName Untitled"));
     QCOMPARE(editor.printer.printedLines(), QStringList{" one two"});
     QCOMPARE(editor.printer.calls.last(), QStringLiteral("EndDoc"));
     QCOMPARE(editor.pointer.changes, (QList<bool>{true, false}));

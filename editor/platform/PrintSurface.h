@@ -18,6 +18,10 @@ public:
 
     virtual ~PrintSurface() = default;
 
+    // The name the print system shows for the next document: its job name,
+    // and the title of a document printed to a file.
+    virtual void SetDocumentName(const QString &name) = 0;
+
     // The face, then the size, in which everything printed afterwards is
     // set. Fractional sizes are kept as given.
     virtual void SetFontName(const QString &name) = 0;

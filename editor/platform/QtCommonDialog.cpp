@@ -107,8 +107,9 @@ void QtCommonDialog::ShowPrinter()
         options |= QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies;
     dialog.setOptions(options);
     if (setupOnly) {
-        // The set-up form prints nothing, so its confirming button must not
-        // promise to.
+        // The set-up form prints nothing, so neither its title nor its
+        // confirming button may promise to.
+        dialog.setWindowTitle(QCoreApplication::translate("QtCommonDialog", "Print Setup"));
         if (auto *buttons = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
                 ok->setText(QCoreApplication::translate("QtCommonDialog", "OK"));

@@ -35,6 +35,11 @@ QtPrintSurface::~QtPrintSurface()
     }
 }
 
+void QtPrintSurface::SetDocumentName(const QString &name)
+{
+    m_printer().setDocName(name);
+}
+
 void QtPrintSurface::SetFontName(const QString &name)
 {
     m_font.setFamily(name);

@@ -26,6 +26,7 @@ public:
     explicit QtPrintSurface(PrinterSource printer);
     ~QtPrintSurface() override;
 
+    void SetDocumentName(const QString &name) override;
     void SetFontName(const QString &name) override;
     void SetFontSize(qreal points) override;
     qreal CurrentX() const override;

@@ -1,13 +1,19 @@
 #include "PrintCommands.h"
 
 #include "EditorContext.h"
+#include "document/DocumentTitle.h"
 #include "PrintText.h"
 #include "platform/StepGuard.h"
+
+#include <QFileInfo>
 
 void PrintCommand(EditorContext &context)
 {
     try {
         Hourglass busy(context.mousePointer);
+        // The job is named after the document: its file's name, or
+        // "Untitled".
+        context.printer.SetDocumentName(QFileInfo(DocumentName(context.caption.Caption())).fileName());
         PrintText(context, context.txtNote.Text());
     } catch (const PlatformError &error) {
         context.messageBox.Show(error.description, MessageBox::OkWarning);

@@ -16,6 +16,7 @@
 class FakePrintSurface : public PrintSurface
 {
 public:
+    void SetDocumentName(const QString &name) override { record(QStringLiteral("DocumentName ") + name); }
     void SetFontName(const QString &name) override { record(QStringLiteral("FontName ") + name); }
     void SetFontSize(qreal points) override { record(QStringLiteral("FontSize ") + QString::number(points)); }
     qreal CurrentX() const override { return x; }
