@@ -127,8 +127,30 @@ void tst_printing::printTextWrapsBeforeTheReserve_data()
     QTest::newRow("wrap before the first word past the reserve, not at it")
         << "aaaa bbbbbbb c d" << 20
         << QStringList{"Print ' aaaa'", "Print ' bbbbbbb'", "EndLine", "Print ' c'", "Print ' d'"};
-    QTest::newRow("CR LF and tab inside words are no split points")
-        << "a\r\nb c\td" << 20 << QStringList{"Print ' a\r\nb'", "Print ' c\td'"};
+    QTest::newRow("tab inside a word is no split point") << "b c\td" << 20 << QStringList{"Print ' b'", "Print ' c\td'"};
+    // A line break inside a word ends the printed line, and the line after
+    // it begins with a space, as every line does.
+    QTest::newRow("line break inside a word ends the line")
+        << "a\r\nb c\nd\re" << 20
+        << QStringList{"Print ' a'", "EndLine", "Print ' b'", "Print ' c'", "EndLine", "Print ' d'", "EndLine",
+                       "Print ' e'"};
+    // Measured up to its line break, "end." stays on its line; the address
+    // after the break, wider than the page, is broken where it fills it.
+    const QString address = QStringLiteral("https://example.org/x");
+    QTest::newRow("word measured up to its line break")
+        << "aaaa end.\r\n" + address << 20
+        << QStringList{"Print ' aaaa'", "Print ' end.'", "EndLine", "Print ' https://example.org'", "EndLine",
+                       "Print ' /x'"};
+    const QString huge(45, QLatin1Char('x'));
+    QTest::newRow("word wider than the page: broken where each line is full")
+        << "a " + huge << 20
+        << QStringList{"Print ' a'", "EndLine", "Print ' " + huge.left(19) + "'", "EndLine",
+                       "Print ' " + huge.left(19) + "'", "EndLine", "Print ' " + huge.left(7) + "'"};
+    // Two units each: a letter and its combining accent stay together.
+    const QString accented = QStringLiteral("e\u0301").repeated(12);
+    QTest::newRow("never inside a character")
+        << accented << 20
+        << QStringList{"EndLine", "Print ' " + accented.left(18) + "'", "EndLine", "Print ' " + accented.mid(18) + "'"};
     QTest::newRow("empty text prints nothing") << "" << 20 << QStringList{};
 }
 
@@ -328,9 +350,9 @@ void tst_printing::qtSurfaceKeepsTheLinesOfTheText()
     QVERIFY(editor.messageBox.calls.isEmpty());
     QCOMPARE(pdfPages(path),
              (QList<QStringList>{{"first line", "second line", "third", "fourth after a tab", "sixth"}}));
-    // A tab moves on to the next stop, eight spaces from the left edge.
+    // A tab moves on to the next stop, every half inch from the left edge.
     QCOMPARE(surface.TextWidth(QStringLiteral("a\tb")), surface.TextWidth(QStringLiteral("\tb")));
-    QVERIFY(surface.TextWidth(QStringLiteral("\tb")) > surface.TextWidth(QStringLiteral("       b")));
+    QCOMPARE(surface.TextWidth(QStringLiteral("\t")), printer.resolution() / 2.0);
 }
 
 void tst_printing::qtSurfaceBeginsANewPageWhenALineDoesNotFit()

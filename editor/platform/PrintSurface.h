@@ -31,8 +31,9 @@ public:
     virtual qreal CurrentX() const = 0;
     // The width of the page that can be printed on.
     virtual int ScaleWidth() const = 0;
-    // The width the string takes in the current font; for a string of
-    // several lines, that of its widest line.
+    // The width the string takes in the current font, printed at the
+    // current position; for a string of several lines, that of its widest
+    // line.
     virtual qreal TextWidth(const QString &text) const = 0;
 
     // Prints the string at the current position and moves the position on

@@ -8,15 +8,37 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kSpacesPerTab = 8;
+// Tab stops every half inch, as in the text area.
+constexpr qreal kTabStopInches = 0.5;
+// The least margin on every side: many printers cannot print closer to the
+// paper's edge than this.
+constexpr qreal kLeastMarginMillimetres = 15;
 
 QRectF printableRect(const QPrinter &printer)
 {
     return printer.pageLayout().paintRectPixels(printer.resolution());
+}
+
+// Margins of at least kLeastMarginMillimetres, or the printer's own where
+// it cannot print that close to the edge, or the wider ones a setup chose.
+void keepMargins(QPrinter &printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF margins = layout.margins();
+    const QMarginsF least = layout.minimumMargins();
+    const auto side = [](qreal current, qreal printerLeast) {
+        return std::max({current, printerLeast, kLeastMarginMillimetres});
+    };
+    const QMarginsF wanted(side(margins.left(), least.left()), side(margins.top(), least.top()),
+                           side(margins.right(), least.right()), side(margins.bottom(), least.bottom()));
+    if (wanted != margins)
+        printer.setPageMargins(wanted, QPageLayout::Millimeter);
 }
 
 } // namespace
@@ -62,16 +84,22 @@ qreal QtPrintSurface::CurrentX() const
 
 int QtPrintSurface::ScaleWidth() const
 {
+    keepMargins(m_printer());
     return int(printableRect(m_printer()).width());
 }
 
 qreal QtPrintSurface::TextWidth(const QString &text) const
 {
+    // Measured where it would be printed: a tab reaches the stop it would.
+    // A later line of the string begins at the left edge.
     qreal widest = 0;
+    qreal x = m_x;
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         // CR LF, and a lone CR, end a line as LF does.
-        for (QStringView segment : line.split(QLatin1Char('\r')))
-            widest = std::max(widest, advance(segment, 0, nullptr));
+        for (QStringView segment : line.split(QLatin1Char('\r'))) {
+            widest = std::max(widest, advance(segment, x, nullptr) - x);
+            x = 0;
+        }
     }
     return widest;
 }
@@ -123,6 +151,7 @@ void QtPrintSurface::beginDocument()
     m_x = m_y = 0;
     if (!choosePrinter())
         throw PlatformError{NoPrinter, QCoreApplication::translate("QtPrintSurface", "No printer is available.")};
+    keepMargins(m_printer());
     if (!m_painter.begin(&m_printer()))
         fail(failureDescription());
     m_painter.setFont(m_font);
@@ -164,7 +193,7 @@ void QtPrintSurface::newLine()
 qreal QtPrintSurface::advance(QStringView segment, qreal x, QPainter *painter) const
 {
     const QFontMetricsF metrics(m_font, &m_printer());
-    const qreal tabWidth = kSpacesPerTab * metrics.horizontalAdvance(QLatin1Char(' '));
+    const qreal tabWidth = kTabStopInches * m_printer().resolution();
     const auto pieces = segment.split(QLatin1Char('\t'));
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0 && tabWidth > 0)

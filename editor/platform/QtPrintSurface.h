@@ -9,8 +9,9 @@
 
 // The print surface on the editor's one printer, the same one the printer
 // setup changes, drawn on with a QPainter. Its unit is the printer's device
-// pixel; the page width is the printable width, and the first line begins at
-// the top left corner of the printable area.
+// pixel. The page has margins of at least 15 mm on every side (more where
+// the printer needs more); the page width is the width between them, and
+// the first line begins at their top left corner.
 //
 // The document is begun at its first printed string. A printer is available
 // when the setup chose an output file, or the system has a print queue (its
@@ -18,8 +19,9 @@
 // which nothing was printed produces no page.
 //
 // Line breaks inside a printed string end the line there, like EndLine. A
-// tab moves the position on to the next tab stop; the stops are eight space
-// widths of the current font apart, counted from the left edge.
+// tab moves the position on to the next tab stop; the stops are half an inch
+// apart, counted from the left edge, and a width is measured from the
+// current position, so a tab counts as far as it moves there.
 class QtPrintSurface : public PrintSurface
 {
 public:

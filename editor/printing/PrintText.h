@@ -11,7 +11,11 @@ QString NextWord(QString &text, const QString &delimiter);
 
 // Prints the text on the printer in the text area's font name and size (not
 // its bold or italic), one space in front of every word, and ends the
-// document. A line ends before a word that would reach into a reserve as
-// wide as "ZZZZZZZZ" at the right of the page. Throws the printer's
-// PlatformError.
+// document. A line ends before a word whose first line would reach into a
+// reserve as wide as "ZZZZZZZZ" at the right of the page. A line break
+// inside a word ends the printed line there, and every line begins with a
+// space, so all lines start at one left edge. A line of a word wider than
+// the whole page is broken at the last character that fits, so none runs
+// off the paper. Shows its progress beside the hourglass. Throws the
+// printer's PlatformError.
 void PrintText(EditorContext &context, QString text);
