@@ -7,11 +7,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +51,96 @@ QList<QStringList> pdfPages(const QString &path)
     return pages;
 }
 
+// The first page of a PDF as pdftotext lays it out, in points: the
+// document's title, the page's size, and its lines top to bottom, each with
+// its words and where they lie.
+struct PdfWord
+{
+    QString text;
+    qreal xMin = 0;
+    qreal xMax = 0;
+};
+struct PdfLine
+{
+    qreal xMin = 0;
+    qreal yMin = 0;
+    QList<PdfWord> words;
+};
+struct PdfPage
+{
+    QString title;
+    qreal width = 0;
+    qreal height = 0;
+    QList<PdfLine> lines;
+};
+
+PdfPage pdfFirstPage(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                  QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return {};
+    PdfPage page;
+    QXmlStreamReader xml(pdftotext.readAllStandardOutput());
+    const auto number = [&xml](const char *name) { return xml.attributes().value(QLatin1String(name)).toDouble(); };
+    while (xml.readNextStartElement() || !xml.atEnd()) {
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("title")) {
+            page.title = xml.readElementText();
+        } else if (xml.name() == QLatin1String("page")) {
+            page.width = number("width");
+            page.height = number("height");
+        } else if (xml.name() == QLatin1String("line")) {
+            page.lines.append({number("xMin"), number("yMin"), {}});
+        } else if (xml.name() == QLatin1String("word") && !page.lines.isEmpty()) {
+            const qreal xMin = number("xMin");
+            const qreal xMax = number("xMax");
+            page.lines.last().words.append({xml.readElementText(), xMin, xMax});
+        }
+    }
+    // Words far apart on one printed line (a tab between them) may come as
+    // lines of their own: they are joined again by where they stand.
+    std::sort(page.lines.begin(), page.lines.end(), [](const PdfLine &a, const PdfLine &b) {
+        return a.yMin < b.yMin - 0.5 || (a.yMin <= b.yMin + 0.5 && a.xMin < b.xMin);
+    });
+    QList<PdfLine> joined;
+    for (const PdfLine &line : std::as_const(page.lines)) {
+        if (!joined.isEmpty() && qAbs(joined.last().yMin - line.yMin) < 0.5)
+            joined.last().words += line.words;
+        else
+            joined.append(line);
+    }
+    page.lines = joined;
+    return page;
+}
+
+// The box around every dark pixel of a PDF's first page rendered at 72 dots
+// per inch, so one pixel is one point; null when it cannot be rendered.
+QRect inkOfFirstPage(const QString &path)
+{
+    const QString image = path + QStringLiteral(".page");
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                                                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                QStringLiteral("-png"), QStringLiteral("-singlefile"), path, image});
+    if (!pdftoppm.waitForFinished(30000) || pdftoppm.exitCode() != 0)
+        return {};
+    const QImage page(image + QStringLiteral(".png"));
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return QRect(QPoint(0, 0), page.size()).isEmpty() ? QRect() : ink;
+}
+
+// The least margin, in points.
+constexpr qreal kMargin = 15 / 25.4 * 72;
+
 } // namespace
 
 class tst_printing : public QObject
@@ -71,6 +165,7 @@ private slots:
     void qtSurfaceWrapsWordsAtThePageWidthInTheFont_data();
     void qtSurfaceWrapsWordsAtThePageWidthInTheFont();
     void qtSurfaceKeepsTheLinesOfTheText();
+    void qtSurfaceKeepsEveryCharacterOnThePaper();
     void qtSurfaceBeginsANewPageWhenALineDoesNotFit();
 
 private:
@@ -233,6 +328,9 @@ void tst_printing::printSendsTheWholeTextUnderTheHourglass()
     QCOMPARE(editor.printer.printedLines(), QStringList{" one two"});
     QCOMPARE(editor.printer.calls.last(), QStringLiteral("EndDoc"));
     QCOMPARE(editor.pointer.changes, (QList<bool>{true, false}));
+    // Word by word, the progress of a long job shows beside the hourglass.
+    const QList<std::pair<qint64, qint64>> progress = {{4, 7}, {7, 7}};
+    QCOMPARE(editor.pointer.progress, progress);
     QVERIFY(editor.messageBox.calls.isEmpty());
     QVERIFY(!editor.context.document.DocumentModified);
 }
@@ -355,6 +453,53 @@ void tst_printing::qtSurfaceKeepsTheLinesOfTheText()
     QCOMPARE(surface.TextWidth(QStringLiteral("\t")), printer.resolution() / 2.0);
 }
 
+// Words too wide for a line, line breaks inside words and tabs, printed to
+// a PDF and read back with where each word lies: every character is on the
+// paper within the margins, every line starts at one left edge, no blank
+// line appears, tab columns line up, and the document is named.
+void tst_printing::qtSurfaceKeepsEveryCharacterOnThePaper()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QPrinter printer;
+    const QString path = m_dir.filePath(QStringLiteral("paper.pdf"));
+    printer.setOutputFileName(path);
+    QtPrintSurface surface([&printer]() -> QPrinter & { return printer; });
+    FakeEditor editor(surface);
+    editor.textArea.font = QFont(QStringLiteral("DejaVu Sans Mono"), 10);
+    const QString digits = QStringLiteral("0123456789").repeated(30);
+    const QString address = QStringLiteral("https://example.org/") + QStringLiteral("path/").repeated(30);
+    editor.hold(QStringLiteral("Words before it ") + digits + QStringLiteral(" end.\r\n") + address
+                    + QStringLiteral(" tail\r\na\tcolumn\r\nbb\tcolumn"),
+                QStringLiteral("/docs/paper notes.txt"), false);
+
+    PrintCommand(editor.context);
+
+    QVERIFY(editor.messageBox.calls.isEmpty());
+    const PdfPage page = pdfFirstPage(path);
+    QCOMPARE(page.title, QStringLiteral("paper notes.txt"));
+    QVERIFY(page.lines.size() > 6);
+    QString printed;
+    for (const PdfLine &line : page.lines) {
+        QVERIFY2(qAbs(line.xMin - page.lines.first().xMin) < 0.5, qPrintable(line.words.first().text));
+        for (const PdfWord &word : line.words) {
+            printed += word.text;
+            QVERIFY2(word.xMin >= kMargin - 0.5 && word.xMax <= page.width - kMargin + 0.5, qPrintable(word.text));
+        }
+    }
+    QVERIFY2(printed.contains(digits) && printed.contains(QStringLiteral("end.") + address), qPrintable(printed));
+    QVERIFY(page.lines.first().yMin >= kMargin - 0.5);
+    // One line's height from each line to the next: no blank line between.
+    const qreal lineHeight = page.lines[1].yMin - page.lines[0].yMin;
+    for (qsizetype i = 1; i < page.lines.size(); ++i)
+        QVERIFY2(qAbs(page.lines[i].yMin - page.lines[i - 1].yMin - lineHeight) < 0.5, qPrintable(QString::number(i)));
+    const PdfLine &last = page.lines.last();
+    const PdfLine &beforeLast = page.lines[page.lines.size() - 2];
+    QCOMPARE(last.words.size(), 2);
+    QCOMPARE(beforeLast.words.size(), 2);
+    QVERIFY(qAbs(last.words[1].xMin - beforeLast.words[1].xMin) < 0.5);
+}
+
 void tst_printing::qtSurfaceBeginsANewPageWhenALineDoesNotFit()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -378,6 +523,17 @@ void tst_printing::qtSurfaceBeginsANewPageWhenALineDoesNotFit()
     for (const QStringList &page : pages)
         printed += page;
     QCOMPARE(printed, lines);
+
+    // A full page keeps its margins on every side.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    const QRect ink = inkOfFirstPage(path);
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Point).size();
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.left() >= kMargin - 1 && ink.top() >= kMargin - 1 && ink.right() <= paper.width() - kMargin + 1
+                 && ink.bottom() <= paper.height() - kMargin + 1,
+             qPrintable(QStringLiteral("%1,%2 to %3,%4").arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom())));
+    QVERIFY(ink.bottom() > paper.height() - 2 * kMargin);
 }
 
 int main(int argc, char **argv)

@@ -120,9 +120,14 @@ void PrintText(EditorContext &context, QString text)
         const qreal width = printer.TextWidth(lines.first().toString());
         if (x + width > pageWidth - reserve)
             printer.EndLine();
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                printer.EndLine();
+        // A first line within the wrap limit fits as it is: the reserve is
+        // wider than the space in front of it.
+        if (width <= pageWidth - reserve)
+            printer.Print(QLatin1Char(' ') + lines.first().toString());
+        else
+            PrintLine(printer, lines.first());
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            printer.EndLine();
             PrintLine(printer, lines[i]);
         }
         context.mousePointer.ShowProgress(total - remaining.size(), total);
