@@ -1,6 +1,7 @@
 #include "QtPrintSurface.h"
 
 #include "PlatformError.h"
+#include "PrintQueueState.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -116,6 +117,13 @@ void QtPrintSurface::EndDoc()
     }
     if (!m_painter.end() || m_printer().printerState() == QPrinter::Error)
         fail(failureDescription());
+    // Qt hands a queue's job over as the painter ends, and does not tell
+    // when the print system refuses it.
+    if (m_printer().outputFormat() == QPrinter::NativeFormat && m_printer().outputFileName().isEmpty()) {
+        const QString refusal = JobRefusal(m_printer().printerName());
+        if (!refusal.isEmpty())
+            fail(refusal);
+    }
 }
 
 void QtPrintSurface::beginDocument()
@@ -123,6 +131,12 @@ void QtPrintSurface::beginDocument()
     m_x = m_y = 0;
     if (!choosePrinter())
         throw PlatformError{NoPrinter, QCoreApplication::translate("QtPrintSurface", "No printer is available.")};
+    // A queue that takes no job now is told before anything is begun.
+    if (m_printer().outputFormat() == QPrinter::NativeFormat && m_printer().outputFileName().isEmpty()) {
+        const QString refusal = QueueRefusal(m_printer().printerName());
+        if (!refusal.isEmpty())
+            fail(refusal);
+    }
     if (!m_painter.begin(&m_printer()))
         fail(failureDescription());
     m_painter.setFont(m_font);

@@ -15,7 +15,9 @@
 // The document is begun at its first printed string. A printer is available
 // when the setup chose an output file, or the system has a print queue (its
 // default queue, when the one chosen earlier is gone). Ending a document on
-// which nothing was printed produces no page.
+// which nothing was printed produces no page. A queue that does not accept
+// jobs, or is stopped, fails the first print; a job the print system refuses
+// as the document is handed over fails EndDoc.
 //
 // Line breaks inside a printed string end the line there, like EndLine. A
 // tab moves the position on to the next tab stop; the stops are eight space
