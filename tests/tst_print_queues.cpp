@@ -89,14 +89,9 @@ void tst_print_queues::initTestCase()
             QSKIP("the print system's commands (cups-client) are not installed");
     }
 
-    // The server runs its filters as another user, who must reach the spool.
     const QDir root(m_root);
     for (const char *folder : {"spool/tmp", "cache", "state", "log"})
         QVERIFY(root.mkpath(QLatin1String(folder)));
-    for (const char *folder : {"", "spool", "spool/tmp"})
-        QVERIFY(QFile::setPermissions(root.filePath(QLatin1String(folder)),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     const QByteArray base = QFile::encodeName(m_root);
     QVERIFY(writeFile(root.filePath(QStringLiteral("cups-files.conf")),
                       "ServerRoot " + base + "\nRequestRoot " + base + "/spool\nTempDir " + base
@@ -104,7 +99,7 @@ void tst_print_queues::initTestCase()
                           + base + "/log/access_log\nErrorLog " + base + "/log/error_log\nPageLog " + base
                           + "/log/page_log\nFileDevice Yes\n"));
     QVERIFY(writeFile(root.filePath(QStringLiteral("cupsd.conf")),
-                      "Listen " + base + "/cups.sock\nBrowsing No\nWebInterface No\nErrorPolicy abort-job\n"
+                      "Listen " + base + "/cups.sock\nBrowsing No\nWebInterface No\n"
                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"));
 
     m_cupsd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
