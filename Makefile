@@ -2,9 +2,9 @@
 # (as root, through apt-get), builds, then starts the editor or runs every test.
 # `make bench` runs the large-file benchmark and draws its plot.
 BUILD ?= build
-PACKAGES = cmake make g++ qt6-base-dev acl \
+PACKAGES = cmake make g++ qt6-base-dev libcups2-dev acl \
            xvfb xdotool x11-utils xauth \
-           poppler-utils cups printer-driver-cups-pdf imagemagick
+           poppler-utils cups cups-ipp-utils printer-driver-cups-pdf imagemagick fonts-dejavu-core
 BENCH_PACKAGES = python3-matplotlib
 
 .PHONY: run test build deps bench

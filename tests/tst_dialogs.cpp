@@ -396,15 +396,23 @@ void DialogsTest::printerDialogAppliesToThePrinter()
     QFETCH(QString, title);
     QFETCH(QString, confirm);
     // Printing to a file is the destination offered with or without
-    // printers, so the test does not depend on the machine's printers.
+    // printers, so the test does not depend on the machine's printers. The
+    // dialog opens on the system's default queue when there is one, so the
+    // test chooses the file, the last destination in the list, as a user
+    // would.
     m_printer->setOutputFileName(m_files->filePath(QStringLiteral("first.pdf")));
     m_dialog->Flags = flags;
     const QString chosen = m_files->filePath(QStringLiteral("chosen.pdf"));
 
     QString confirmText;
     QString titleText;
+    QString destination;
     whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
         titleText = dialog->windowTitle();
+        if (auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"))) {
+            printers->setCurrentIndex(printers->count() - 1);
+            destination = printers->currentText();
+        }
         if (auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
             file->setText(chosen);
         auto *buttons = dialog->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
@@ -419,6 +427,7 @@ void DialogsTest::printerDialogAppliesToThePrinter()
     QCOMPARE(failureOf([this] { m_dialog->ShowPrinter(); }), 0);
     QCOMPARE(titleText, title);
     QCOMPARE(confirmText, confirm);
+    QCOMPARE(destination, QStringLiteral("Print to File (PDF)"));
     QCOMPARE(m_printer->outputFileName(), chosen);
 }
 

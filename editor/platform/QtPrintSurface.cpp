@@ -1,6 +1,7 @@
 #include "QtPrintSurface.h"
 
 #include "PlatformError.h"
+#include "PrintQueueState.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -144,6 +145,13 @@ void QtPrintSurface::EndDoc()
     }
     if (!m_painter.end() || m_printer().printerState() == QPrinter::Error)
         fail(failureDescription());
+    // Qt hands a queue's job over as the painter ends, and does not tell
+    // when the print system refuses it.
+    if (printsToQueue()) {
+        const QString refusal = JobRefusal(m_printer().printerName());
+        if (!refusal.isEmpty())
+            fail(refusal);
+    }
 }
 
 void QtPrintSurface::beginDocument()
@@ -152,10 +160,21 @@ void QtPrintSurface::beginDocument()
     if (!choosePrinter())
         throw PlatformError{NoPrinter, QCoreApplication::translate("QtPrintSurface", "No printer is available.")};
     keepMargins(m_printer());
+    // A queue that takes no job now is told before anything is begun.
+    if (printsToQueue()) {
+        const QString refusal = QueueRefusal(m_printer().printerName());
+        if (!refusal.isEmpty())
+            fail(refusal);
+    }
     if (!m_painter.begin(&m_printer()))
         fail(failureDescription());
     m_painter.setFont(m_font);
     m_painter.setPen(Qt::black);
+}
+
+bool QtPrintSurface::printsToQueue() const
+{
+    return m_printer().outputFormat() == QPrinter::NativeFormat && m_printer().outputFileName().isEmpty();
 }
 
 // The printer that printing uses is the one the setup left: its output file,

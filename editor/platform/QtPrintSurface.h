@@ -16,7 +16,9 @@
 // The document is begun at its first printed string. A printer is available
 // when the setup chose an output file, or the system has a print queue (its
 // default queue, when the one chosen earlier is gone). Ending a document on
-// which nothing was printed produces no page.
+// which nothing was printed produces no page. A queue that does not accept
+// jobs, or is stopped, fails the first print; a job the print system refuses
+// as the document is handed over fails EndDoc.
 //
 // Line breaks inside a printed string end the line there, like EndLine. A
 // tab moves the position on to the next tab stop; the stops are half an inch
@@ -41,6 +43,8 @@ public:
 private:
     void beginDocument();
     bool choosePrinter();
+    // Whether the document goes to a print queue rather than a file.
+    bool printsToQueue() const;
     void newLine();
     // The position after the line segment `segment` (no line breaks)
     // printed from x; drawn with the painter when one is given.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints from the real editor through a real print queue: a PDF queue of the
-# print server, made the default for this test, receives the job, and the PDF
-# it writes into the user's ~/PDF must hold the document's lines.
+# print server, made the default for this test, receives the job, named after
+# the document's file, and the PDF it writes into the user's ~/PDF must hold
+# the document's lines. Once the queue turns jobs away, printing again shows
+# a warning and queues no job.
 #
 #   fernmoss_print_smoke.sh PATH-TO-FERNMOSS   (run through xvfb-run-smoke.sh)
 #
@@ -14,7 +16,7 @@ source "$(dirname "$0")/common.sh"
 program=$1
 skip() { echo "SKIP: $*" >&2; exit 77; }
 
-for tool in cupsd lpadmin lpoptions lpstat pdftotext; do
+for tool in cupsd lpadmin lpoptions lpstat cupsaccept cupsreject ipptool pdftotext; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 [ -x /usr/lib/cups/backend/cups-pdf ] || skip "the PDF printer (printer-driver-cups-pdf) is not installed"
@@ -26,6 +28,7 @@ outbox="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
 before="$TMPDIR/pdfs-before"
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    cupsaccept "$queue" >/dev/null 2>&1 || true
     lpoptions -x "$queue" >/dev/null 2>&1 || true
     lpadmin -x "$queue" >/dev/null 2>&1 || true
     if [ -n "$cupsd_pid" ]; then
@@ -101,7 +104,54 @@ if ! printf '%s' "$text" | grep -q 'alpha'; then
     echo "NOTE: the PDF's text layer is not readable; only its three lines were checked" >&2
 fi
 
+# The job bears the document's name; the print server keeps the names of
+# the jobs it completed.
+names="$TMPDIR/job-names.test"
+cat >"$names" <<'EOF'
+{
+  NAME "The names of the completed jobs"
+  OPERATION Get-Jobs
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR name requesting-user-name $user
+  ATTR keyword which-jobs completed
+  ATTR keyword requested-attributes job-name
+  STATUS successful-ok
+  DISPLAY job-name
+}
+EOF
+job_names=$(ipptool -c "ipp://localhost/printers/$queue" "$names" | tail -n +2)
+if [ "$job_names" != "print me.txt" ]; then
+    echo "FAIL: the print queue's job is not named after the document: '$job_names'" >&2
+    exit 1
+fi
+
+# A queue that turns jobs away: a warning instead of a job.
+cupsreject "$queue"
+jobs_before=$(lpstat -W all -o "$queue" | wc -l)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+p
+warning=$(find_window "^Fernmoss$" "no warning appeared when printing to a queue that takes no jobs")
+jobs_after=$(lpstat -W all -o "$queue" | wc -l)
+if [ "$jobs_after" -ne "$jobs_before" ]; then
+    echo "FAIL: a queue that takes no jobs was given one" >&2
+    lpstat -W all -o "$queue" >&2 || true
+    exit 1
+fi
+xdotool windowfocus --sync "$warning" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^Fernmoss$" >/dev/null 2>&1 || break
+    sleep 0.1
+done
+if xdotool search --onlyvisible --name "^Fernmoss$" >/dev/null 2>&1; then
+    echo "FAIL: the warning did not close" >&2
+    exit 1
+fi
+
 kill -TERM "$pid"
 wait_for_exit "$pid" "the editor did not end"
 pid=
-echo "PASS: the editor printed its document's three lines through the print queue $queue"
+echo "PASS: the editor printed its document's three lines through the print queue $queue as \"print me.txt\", and warned when the queue took no jobs"
