@@ -4,7 +4,7 @@
 BUILD ?= build
 PACKAGES = cmake make g++ qt6-base-dev libcups2-dev acl \
            xvfb xdotool x11-utils xauth \
-           poppler-utils cups cups-ipp-utils printer-driver-cups-pdf imagemagick fonts-dejavu-core
+           poppler-utils cups printer-driver-cups-pdf imagemagick fonts-dejavu-core
 BENCH_PACKAGES = python3-matplotlib
 
 .PHONY: run test build deps bench

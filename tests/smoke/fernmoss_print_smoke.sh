@@ -16,7 +16,7 @@ source "$(dirname "$0")/common.sh"
 program=$1
 skip() { echo "SKIP: $*" >&2; exit 77; }
 
-for tool in cupsd lpadmin lpoptions lpstat cupsaccept cupsreject ipptool pdftotext; do
+for tool in cupsd lpadmin lpoptions lpstat cupsaccept cupsreject pdftotext; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 [ -x /usr/lib/cups/backend/cups-pdf ] || skip "the PDF printer (printer-driver-cups-pdf) is not installed"
@@ -75,6 +75,12 @@ if [ -z "$pdf" ]; then
     lpstat -W all -o "$queue" >&2 || true
     exit 1
 fi
+# The job bears the document's name, and the PDF printer names its file
+# after the job ("print_me.txt…"; a job without a name gives "…job_N…").
+case "$pdf" in
+    print_me.txt*) ;;
+    *) echo "FAIL: the print job is not named after the document: $pdf" >&2; exit 1 ;;
+esac
 pdf="$outbox/$pdf"
 # The PDF printer writes the file while the job ends; wait for it to settle.
 for _ in $(seq 50); do
@@ -102,30 +108,6 @@ if printf '%s' "$text" | grep -q '[a-z]' && [ "$text" != "$expected" ]; then
 fi
 if ! printf '%s' "$text" | grep -q 'alpha'; then
     echo "NOTE: the PDF's text layer is not readable; only its three lines were checked" >&2
-fi
-
-# The job bears the document's name; the print server keeps the names of
-# the jobs it completed.
-names="$TMPDIR/job-names.test"
-cat >"$names" <<'EOF'
-{
-  NAME "The names of the completed jobs"
-  OPERATION Get-Jobs
-  GROUP operation-attributes-tag
-  ATTR charset attributes-charset utf-8
-  ATTR naturalLanguage attributes-natural-language en
-  ATTR uri printer-uri $uri
-  ATTR name requesting-user-name $user
-  ATTR keyword which-jobs completed
-  ATTR keyword requested-attributes job-name
-  STATUS successful-ok
-  DISPLAY job-name
-}
-EOF
-job_names=$(ipptool -c "ipp://localhost/printers/$queue" "$names" | tail -n +2)
-if [ "$job_names" != "print me.txt" ]; then
-    echo "FAIL: the print queue's job is not named after the document: '$job_names'" >&2
-    exit 1
 fi
 
 # A queue that turns jobs away: a warning instead of a job.
