@@ -3,7 +3,7 @@
 # `make bench` runs the large-file benchmark and draws its plot.
 BUILD ?= build
 PACKAGES = cmake make g++ qt6-base-dev libcups2-dev acl \
-           xvfb xdotool x11-utils xauth \
+           xvfb xdotool x11-utils xauth openbox \
            poppler-utils cups printer-driver-cups-pdf imagemagick fonts-dejavu-core
 BENCH_PACKAGES = python3-matplotlib
 

@@ -21,12 +21,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSessionManager>
+#include <QWindow>
 
 #include <new>
 
@@ -79,6 +81,12 @@ frmSDI::~frmSDI() = default;
 void frmSDI::Form_Load(const QString &argumentText)
 {
     show();
+    // The window is on the screen, where the window manager placed it,
+    // before the file is read: a message about the file is centred over it
+    // rather than over the corner where the window was before it was placed.
+    QDeadlineTimer patience(2000);
+    while (!windowHandle()->isExposed() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(patience.remainingTime()));
     StartDocument(m_context, argumentText);
 }
 
