@@ -13,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QFontComboBox>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -99,6 +101,7 @@ private slots:
     void cleanup();
 
     void fileDialogsShowTheLabelsExactly();
+    void fileDialogCutsNoColumn();
     void fileFilterListsWhatItsPatternsMatch_data();
     void fileFilterListsWhatItsPatternsMatch();
     void openReturnsTheFullPathChosen();
@@ -171,6 +174,36 @@ void DialogsTest::fileDialogsShowTheLabelsExactly()
     QCOMPARE(shown, labels);
     QCOMPARE(shown.at(1), QStringLiteral("HTML Files (*.htm,*.html)"));
     QCOMPARE(parent, m_window);
+}
+
+// Once the folder is listed, the Size, Type and Date Modified columns show
+// their titles and entries whole.
+void DialogsTest::fileDialogCutsNoColumn()
+{
+    createFiles(*m_files, {"a file with a rather long name.txt", "notes.txt"});
+    m_dialog->FileName = m_files->filePath(QStringLiteral("notes.txt"));
+
+    QStringList cut{QStringLiteral("not listed")};
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        const auto columnsWhole = [&] {
+            if (!view || !model || model->rowCount(model->index(m_files->path())) < 2)
+                return false;
+            cut.clear();
+            for (int column = 1; column < view->header()->count(); ++column) {
+                const int needed = std::max(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column),
+                                            view->header()->sectionSizeHint(column));
+                if (view->header()->sectionSize(column) < needed)
+                    cut.append(model->headerData(column, Qt::Horizontal).toString());
+            }
+            return cut.isEmpty();
+        };
+        (void)QTest::qWaitFor(columnsWhole);
+        dialog->reject();
+    });
+    QCOMPARE(failureOf([this] { m_dialog->ShowOpen(); }), kDialogCancelled);
+    QCOMPARE(cut, QStringList());
 }
 
 void DialogsTest::fileFilterListsWhatItsPatternsMatch_data()

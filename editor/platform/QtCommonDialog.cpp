@@ -4,11 +4,20 @@
 #include "PlatformError.h"
 
 #include <QColorDialog>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +38,37 @@ QStringList nameFilters()
         filters.append(filter.label + QLatin1String(" (") + filter.patterns.join(QLatin1Char(' '))
                        + QLatin1Char(')'));
     return filters;
+}
+
+// Wide enough that no column of the file list is cut off. The Size, Type
+// and Date Modified columns are made as wide as their widest likely entry
+// (a date shows in the system's short format) or their title, the Name
+// column keeps its width, and the dialog grows by what the list lacks.
+void fitColumns(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    const QFontMetrics metrics(view->font());
+    // The room an item takes around its text (focus frame and margins), and
+    // some to spare: the entries' own digits may be wider than the sample's.
+    const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view)
+        + 2 * metrics.horizontalAdvance(QLatin1Char('M'));
+    const QDateTime latest(QDate(2000, 12, 28), QTime(23, 58, 58));
+    const QStringList widest = {QLocale::system().formattedDataSize(1023.9 * 1024 * 1024 * 1024),
+                                QCoreApplication::translate("QtCommonDialog", "Folder"),
+                                QLocale::system().toString(latest, QLocale::ShortFormat)};
+    QHeaderView *header = view->header();
+    int needed = header->sectionSize(0);
+    for (int column = 1; column < header->count() && column <= widest.size(); ++column) {
+        const int width = std::max(metrics.horizontalAdvance(widest[column - 1]) + padding,
+                                   header->sectionSizeHint(column));
+        header->resizeSection(column, width);
+        needed += width;
+    }
+    const int missing = needed - view->viewport()->width();
+    if (missing > 0)
+        dialog.resize(dialog.width() + missing, dialog.height());
 }
 
 } // namespace
@@ -52,10 +92,15 @@ void QtCommonDialog::ShowSave()
 void QtCommonDialog::showFileDialog(bool open)
 {
     QFileDialog dialog(m_parent);
+    // Qt's own dialog: the desktop dialogs this platform offers Qt (the GTK
+    // one) show a filter's label only up to its first parenthesis, and the
+    // labels must read as they are written, patterns included.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(nameFilters());
+    // Once shown at its own first size.
+    QTimer::singleShot(0, &dialog, [&dialog] { fitColumns(dialog); });
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
