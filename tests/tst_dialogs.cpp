@@ -195,7 +195,8 @@ void DialogsTest::fileDialogCutsNoColumn()
                 const int needed = std::max(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column),
                                             view->header()->sectionSizeHint(column));
                 if (view->header()->sectionSize(column) < needed)
-                    cut.append(model->headerData(column, Qt::Horizontal).toString());
+                    cut.append(QStringLiteral("%1: %2 < %3").arg(model->headerData(column, Qt::Horizontal).toString())
+                                   .arg(view->header()->sectionSize(column)).arg(needed));
             }
             return cut.isEmpty();
         };
@@ -203,7 +204,7 @@ void DialogsTest::fileDialogCutsNoColumn()
         dialog->reject();
     });
     QCOMPARE(failureOf([this] { m_dialog->ShowOpen(); }), kDialogCancelled);
-    QCOMPARE(cut, QStringList());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }
 
 void DialogsTest::fileFilterListsWhatItsPatternsMatch_data()

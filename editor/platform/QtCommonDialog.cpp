@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QStyle>
@@ -41,9 +43,10 @@ QStringList nameFilters()
 }
 
 // Wide enough that no column of the file list is cut off. The Size, Type
-// and Date Modified columns are made as wide as their widest likely entry
-// (a date shows in the system's short format) or their title, the Name
-// column keeps its width, and the dialog grows by what the list lacks.
+// and Date Modified columns are made as wide as their entries, or likely
+// ones where the folder is not listed yet (a size in tebibytes, a text
+// file's type, a date in the system's short format), or their titles; the
+// Name column keeps its width, and the dialog grows by what the list lacks.
 void fitColumns(QFileDialog &dialog)
 {
     auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -55,14 +58,17 @@ void fitColumns(QFileDialog &dialog)
     const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view)
         + 2 * metrics.horizontalAdvance(QLatin1Char('M'));
     const QDateTime latest(QDate(2000, 12, 28), QTime(23, 58, 58));
-    const QStringList widest = {QLocale::system().formattedDataSize(1023.9 * 1024 * 1024 * 1024),
-                                QCoreApplication::translate("QtCommonDialog", "Folder"),
+    const QStringList likely = {QLocale::system().formattedDataSize(1023.9 * 1024 * 1024 * 1024),
+                                QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment(),
                                 QLocale::system().toString(latest, QLocale::ShortFormat)};
+    // The view measures the rows it has laid out: the folder's, once listed.
+    view->doItemsLayout();
     QHeaderView *header = view->header();
     int needed = header->sectionSize(0);
-    for (int column = 1; column < header->count() && column <= widest.size(); ++column) {
-        const int width = std::max(metrics.horizontalAdvance(widest[column - 1]) + padding,
-                                   header->sectionSizeHint(column));
+    for (int column = 1; column < header->count() && column <= likely.size(); ++column) {
+        const int width = std::max({metrics.horizontalAdvance(likely[column - 1]) + padding,
+                                    static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column),
+                                    header->sectionSizeHint(column), header->sectionSize(column)});
         header->resizeSection(column, width);
         needed += width;
     }
@@ -99,8 +105,12 @@ void QtCommonDialog::showFileDialog(bool open)
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(nameFilters());
-    // Once shown at its own first size.
+    // Once shown at its own first size, and again whenever a folder has
+    // been listed.
     QTimer::singleShot(0, &dialog, [&dialog] { fitColumns(dialog); });
+    if (auto *files = dialog.findChild<QFileSystemModel *>())
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog, [&dialog] { fitColumns(dialog); },
+                         Qt::QueuedConnection);
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
