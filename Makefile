@@ -3,7 +3,7 @@
 # `make bench` runs the large-file benchmark and draws its plot.
 BUILD ?= build
 PACKAGES = cmake make g++ qt6-base-dev libcups2-dev acl \
-           xvfb xdotool x11-utils xauth openbox \
+           xvfb xdotool x11-utils xauth openbox dbus python3-dbus python3-gi \
            poppler-utils cups printer-driver-cups-pdf imagemagick fonts-dejavu-core
 BENCH_PACKAGES = python3-matplotlib
 

@@ -2,6 +2,7 @@
 
 #include "FontColorDialog.h"
 #include "PlatformError.h"
+#include "PortalFileChooser.h"
 
 #include <QColorDialog>
 #include <QDateTime>
@@ -97,10 +98,20 @@ void QtCommonDialog::ShowSave()
 
 void QtCommonDialog::showFileDialog(bool open)
 {
+    // The desktop's own dialog where it offers one through its portal.
+    if (PortalFileChooser::Available()) {
+        const PortalFileChooser::Choice choice = PortalFileChooser::ChooseFile(m_parent, open, FileName);
+        if (choice.shown) {
+            if (choice.path.isEmpty())
+                throwCancelled();
+            FileName = choice.path;
+            return;
+        }
+    }
     QFileDialog dialog(m_parent);
-    // Qt's own dialog: the desktop dialogs this platform offers Qt (the GTK
-    // one) show a filter's label only up to its first parenthesis, and the
-    // labels must read as they are written, patterns included.
+    // Else Qt's own: the desktop dialog that Qt's GTK theme would show cuts
+    // a file type's label at its first parenthesis, and the labels must read
+    // as they are written, patterns included.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// The standard dialogs as Qt's own (not the desktop's native) dialogs, each
-// modal to the given window. The printer dialog works on the one printer the
+// The standard dialogs, each modal to the given window: the file dialogs are
+// the desktop's own where its portal offers them, the others Qt's own. The printer dialog works on the one printer the
 // editor prints with, so what the user sets there is what printing uses.
 //
 // The file dialogs list the six file types by their labels while matching
