@@ -4,6 +4,7 @@
 BUILD ?= build
 PACKAGES = cmake make g++ qt6-base-dev libcups2-dev acl \
            xvfb xdotool x11-utils xauth openbox dbus python3-dbus python3-gi \
+           weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi \
            poppler-utils cups printer-driver-cups-pdf imagemagick fonts-dejavu-core
 BENCH_PACKAGES = python3-matplotlib
 

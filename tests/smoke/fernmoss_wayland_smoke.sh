@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Starts the real editor on Wayland with a file argument, waits for the
+# compositor to show its window titled "Fernmoss - " and the path, reads the
+# text it loaded, deletes the first line through Edit > Delete, saves through
+# File > Save and checks what reached the disk, then ends it through
+# File > Exit. Headless Weston has no keyboard or pointer, so the menus and
+# the selection are reached through the editor's accessibility interface.
+#
+#   fernmoss_wayland_smoke.sh PATH-TO-FERNMOSS      (run through weston-run-smoke.sh)
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/wayland.sh"
+
+program=$1
+file="$TMPDIR/smoke notes.txt"
+printf 'first line\r\nsecond line\r\n' >"$file"
+title="Fernmoss - $file"
+
+"$program" "$file" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+# A file that cannot be read leaves the window "Untitled".
+wait_for_toplevel "$pid" "$title" "no window titled \"$title\""
+
+shown=$(atspi "the editor's text cannot be read" "$pid" text; echo .)
+shown=${shown%.}
+if [ "$shown" != $'first line\r\nsecond line\r\n' ]; then
+    echo "FAIL: the editor holds $(printf %q "$shown"), not the file's text" >&2
+    exit 1
+fi
+
+# Another program changes the file meanwhile: Save writes the editor's text,
+# and the one line break that follows it, over it.
+printf 'changed outside\n' >"$file"
+atspi "the first line cannot be selected" "$pid" select 0 12
+atspi "Edit > Delete cannot be pressed" "$pid" press Edit Delete
+atspi "File > Save cannot be pressed" "$pid" press File Save
+printf 'second line\r\n\r\n' >"$TMPDIR/expected"
+for _ in $(seq 100); do
+    cmp -s "$file" "$TMPDIR/expected" && break
+    sleep 0.1
+done
+if ! cmp -s "$file" "$TMPDIR/expected"; then
+    echo "FAIL: after Delete and Save the file holds $(printf %q "$(cat "$file")")" >&2
+    exit 1
+fi
+
+atspi "File > Exit cannot be pressed" "$pid" press File Exit
+wait_for_exit "$pid" "the editor did not end after File > Exit"
+status=0
+wait "$pid" || status=$?
+trap - EXIT
+if [ "$status" -ne 0 ]; then
+    echo "FAIL: the editor ended with status $status" >&2
+    exit 1
+fi
+echo "PASS: on Wayland the editor showed \"$title\", held the file's text, saved an edit and ended"
