@@ -6,6 +6,8 @@
 #include "platform/textarea/PlainTextArea.h"
 #include "window/Layout.h"
 #include "window/NewWindow.h"
+#include "window/Toolbar.h"
+#include "window/frmAbout.h"
 #include "window/frmSDI.h"
 
 #include <QAbstractButton>
@@ -17,13 +19,100 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+
+namespace {
+
+// Contrast ratio of two colours by their relative luminance, from 1 (the
+// same) to 21 (black on white).
+double Contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb rgb) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+    };
+    const auto [dark, light] = std::minmax({luminance(a), luminance(b)});
+    return (light + 0.05) / (dark + 0.05);
+}
+
+// The colour most pixels of a shot have: the face its picture or text lies on.
+QRgb FaceOf(const QImage &shot)
+{
+    QHash<QRgb, int> count;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ++count[shot.pixel(x, y)];
+    return std::max_element(count.keyValueBegin(), count.keyValueEnd(),
+                            [](const auto &a, const auto &b) { return a.second < b.second; })
+        ->first;
+}
+
+// The pixels of a shot that are not its face: its picture or text.
+QList<QRgb> DrawnPixels(const QImage &shot)
+{
+    const QRgb face = FaceOf(shot);
+    QList<QRgb> drawn;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != face)
+                drawn << shot.pixel(x, y);
+    return drawn;
+}
+
+// Whether a toolbar picture appears unchanged somewhere in a shot, its
+// transparent key-coloured pixels aside.
+bool ShowsPicture(const QImage &shot, const QImage &picture, QRgb key)
+{
+    for (int top = 0; top + picture.height() <= shot.height(); ++top) {
+        for (int left = 0; left + picture.width() <= shot.width(); ++left) {
+            bool same = true;
+            for (int y = 0; same && y < picture.height(); ++y) {
+                for (int x = 0; same && x < picture.width(); ++x) {
+                    const QRgb pixel = picture.pixel(x, y) & RGB_MASK;
+                    same = pixel == (key & RGB_MASK) || pixel == (shot.pixel(left + x, top + y) & RGB_MASK);
+                }
+            }
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Sets the application's palette. Its widgets take it up as the events
+// carrying the change reach them: waits until the given ones have.
+bool UsePalette(const QPalette &palette, const QList<QWidget *> &widgets)
+{
+    QApplication::setPalette(palette);
+    return QTest::qWaitFor([&] {
+        return std::all_of(widgets.begin(), widgets.end(), [&](const QWidget *widget) {
+            return widget->palette().color(QPalette::Button) == palette.color(QPalette::Button);
+        });
+    });
+}
+
+QPalette WithColours(QPalette palette, QColor face, QColor text)
+{
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        palette.setColor(role, face);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, text);
+    return palette;
+}
+
+} // namespace
 
 // Each test gets a fresh, shown and active main window over a fake shell and
 // process start, and a line edit in the client area to park the focus on.
@@ -59,6 +148,8 @@ private slots:
     void qtProcessStarterStartsWithoutArguments();
     void aboutBox_data();
     void aboutBox();
+    void toolbarPicturesFollowThePalette();
+    void aboutTitleFollowsThePalette();
     void closingPassesTheSavePrompt_data();
     void closingPassesTheSavePrompt();
     void runningOutOfMemoryIsTold_data();
@@ -78,11 +169,21 @@ private:
     QWidget *picToolbar = nullptr;
     QLineEdit *decoy = nullptr;
     QHash<QString, int> m_triggered;
+    // The palette the application started with; a test that changes the
+    // palette puts it back.
+    QPalette m_startPalette;
+    // The palettes of a dark and a light desktop theme; the light theme's
+    // text is not quite black.
+    QPalette m_dark;
+    QPalette m_light;
 };
 
 void tst_window::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    m_startPalette = QApplication::palette();
+    m_dark = WithColours(m_startPalette, QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xec));
+    m_light = WithColours(m_startPalette, QColor(0xf6, 0xf5, 0xf4), QColor(0x2e, 0x34, 0x36));
 }
 
 void tst_window::init()
@@ -544,6 +645,76 @@ void tst_window::aboutBox()
                                 "E-Mail: support@quernfield.example", "OK"}));
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!window->findChild<QDialog *>(QStringLiteral("frmAbout")));
+}
+
+void tst_window::toolbarPicturesFollowThePalette()
+{
+    const auto restore = qScopeGuard([this] { QApplication::setPalette(m_startPalette); });
+    // The window as it shows a button: its face and its picture.
+    const auto shotOf = [this](const QWidget *button) {
+        return window->grab(QRect(button->mapTo(window.get(), QPoint()), button->size())).toImage();
+    };
+
+    const QList<QWidget *> strip = picToolbar->findChildren<QWidget *>() << picToolbar;
+
+    QVERIFY(UsePalette(m_dark, strip));
+    for (const ToolbarButton &row : ToolbarButtons()) {
+        const QImage shot = shotOf(picToolbar->findChild<QToolButton *>(QLatin1String(row.name)));
+        const QRgb face = FaceOf(shot);
+        const QList<QRgb> picture = DrawnPixels(shot);
+        const auto standingOut =
+            std::count_if(picture.begin(), picture.end(), [face](QRgb pixel) { return Contrast(pixel, face) >= 3; });
+        // Readable: nearly every pixel of the picture stands out from the face
+        // as much as a picture that carries meaning should (3:1).
+        QVERIFY2(picture.size() >= 30 && standingOut >= 0.9 * picture.size(),
+                 qPrintable(QStringLiteral("%1: %2 of %3 pixels stand out")
+                                .arg(QLatin1String(row.picture))
+                                .arg(standingOut)
+                                .arg(picture.size())));
+    }
+
+    QVERIFY(UsePalette(m_light, strip));
+    for (const ToolbarButton &row : ToolbarButtons()) {
+        const QImage shot = shotOf(picToolbar->findChild<QToolButton *>(QLatin1String(row.name)));
+        const QImage designed(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(row.picture)));
+        QVERIFY2(ShowsPicture(shot, designed, row.keyColour), row.picture);
+    }
+}
+
+void tst_window::aboutTitleFollowsThePalette()
+{
+    const auto restore = qScopeGuard([this] { QApplication::setPalette(m_startPalette); });
+    const auto strongestContrast = [](const QImage &shot) {
+        const QRgb face = FaceOf(shot);
+        double strongest = 1;
+        for (QRgb pixel : DrawnPixels(shot))
+            strongest = std::max(strongest, Contrast(pixel, face));
+        return strongest;
+    };
+    const auto darkest = [](const QImage &shot) {
+        int darkest = 255;
+        for (QRgb pixel : DrawnPixels(shot))
+            darkest = std::min(darkest, std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}));
+        return darkest;
+    };
+
+    // Opened while the theme is dark, then turned light and dark again while
+    // the box stays open.
+    QVERIFY(UsePalette(m_dark, {window.get()}));
+    frmAbout box(window.get());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *title = box.findChild<QLabel *>(QStringLiteral("lblTitle"));
+    // Text needs 4.5:1 to read well.
+    QCOMPARE_GE(strongestContrast(title->grab().toImage()), 4.5);
+
+    // Black, as designed, and not the theme's dark grey text (0x2e, 0x34,
+    // 0x36), whose every pixel on the light face has a channel of 0x36 or more.
+    QVERIFY(UsePalette(m_light, {title}));
+    QCOMPARE_LT(darkest(title->grab().toImage()), 0x36);
+
+    QVERIFY(UsePalette(m_dark, {title}));
+    QCOMPARE_GE(strongestContrast(title->grab().toImage()), 4.5);
 }
 
 void tst_window::closingPassesTheSavePrompt_data()

@@ -45,10 +45,11 @@ QPixmap Keyed(const QString &path, QRgb key, qreal ratio)
 
 } // namespace
 
-QIcon ToolbarPicture(const QString &name, const QColor &keyColour)
+QIcon ToolbarPicture(const QString &name, const QColor &keyColour, ButtonFace face)
 {
     EnsureResources();
-    const QString base = QStringLiteral(":/toolbar/") + name;
+    const QString folder = face == ButtonFace::Dark ? QStringLiteral(":/toolbar-dark/") : QStringLiteral(":/toolbar/");
+    const QString base = folder + name;
     QIcon icon;
     icon.addPixmap(Keyed(base + QStringLiteral(".png"), keyColour.rgb(), 1));
     icon.addPixmap(Keyed(base + QStringLiteral("@2x.png"), keyColour.rgb(), 2));

@@ -1,10 +1,12 @@
 #include "Toolbar.h"
 
 #include "Artwork.h"
+#include "DarkFace.h"
 #include "SunkenLine.h"
 #include "platform/Twips.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -63,6 +65,25 @@ ToolbarStrip::ToolbarStrip(QWidget *parent)
 {
 }
 
+void ToolbarStrip::showPictures()
+{
+    const ButtonFace face = IsDarkFace(palette().color(QPalette::Button)) ? ButtonFace::Dark : ButtonFace::Light;
+    for (const ToolbarButton &row : ToolbarButtons()) {
+        if (auto *button = findChild<QToolButton *>(QLatin1String(row.name), Qt::FindDirectChildrenOnly))
+            button->setIcon(ToolbarPicture(QLatin1String(row.picture), QColor::fromRgb(row.keyColour), face));
+    }
+}
+
+// A palette change reaches the strip whenever its palette changes, whether
+// the application's palette changed (a theme switched to dark or back) or
+// the window's.
+void ToolbarStrip::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        showPictures();
+    QWidget::changeEvent(event);
+}
+
 void ToolbarStrip::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
@@ -89,7 +110,6 @@ ToolbarStrip *BuildToolbar(QWidget *client, const std::function<QAction *(const 
         auto *button = new QToolButton(strip);
         button->setObjectName(QLatin1String(row.name));
         button->setGeometry(TwipsToPixels(row.left, row.top, kButtonTwips, kButtonTwips));
-        button->setIcon(ToolbarPicture(QLatin1String(row.picture), QColor::fromRgb(row.keyColour)));
         button->setIconSize(QSize(16, 16));
         button->setToolTip(QLatin1String(row.tooltip));
         button->setAutoRaise(true);
@@ -107,6 +127,8 @@ ToolbarStrip *BuildToolbar(QWidget *client, const std::function<QAction *(const 
                 focusTextArea();
         });
     }
+
+    strip->showPictures();
 
     for (const Separator &row : kSeparators) {
         auto *separator = new SunkenLine(Qt::Vertical, strip);

@@ -29,7 +29,8 @@ struct ToolbarButton
 const QList<ToolbarButton> &ToolbarButtons();
 
 // The strip's own surface: a click on it, outside its buttons and pictures,
-// is reported by clicked().
+// is reported by clicked(). Its buttons show the pictures drawn for the
+// lightness of the strip's button face, and change them with the palette.
 class ToolbarStrip : public QWidget
 {
     Q_OBJECT
@@ -37,10 +38,15 @@ class ToolbarStrip : public QWidget
 public:
     explicit ToolbarStrip(QWidget *parent);
 
+    // Puts on each button of ToolbarButtons() its picture for the current
+    // button face.
+    void showPictures();
+
 signals:
     void clicked();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

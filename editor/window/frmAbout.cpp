@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "HelpLinks.h"
 #include "SunkenLine.h"
+#include "TitleColour.h"
 #include "platform/Twips.h"
 
 #include <QLabel>
@@ -57,10 +58,7 @@ frmAbout::frmAbout(QWidget *owner)
         label->setGeometry(QRect(box.topLeft(), box.size().expandedTo(label->sizeHint())));
         placed << label;
     }
-    auto *lblTitle = findChild<QLabel *>(QStringLiteral("lblTitle"));
-    QPalette black = lblTitle->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    lblTitle->setPalette(black);
+    KeepTitleColour(findChild<QLabel *>(QStringLiteral("lblTitle")));
 
     auto *line = new SunkenLine(Qt::Horizontal, this);
     line->setObjectName(QStringLiteral("Image2"));
