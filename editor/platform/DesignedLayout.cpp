@@ -31,8 +31,14 @@ QSize Shortfall(const QSize &text, const QSize &room)
 QSize NeededSize(const QWidget *widget, const QSize &designed)
 {
     if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-        if (label->wordWrap())
-            return QSize(designed.width(), std::max(designed.height(), label->heightForWidth(designed.width())));
+        if (label->wordWrap()) {
+            // As wide as its widest word, which no line breaks, and as high
+            // as the lines then take.
+            int width = designed.width();
+            for (const QString &word : label->text().split(u' ', Qt::SkipEmptyParts))
+                width = std::max(width, label->fontMetrics().horizontalAdvance(word) + 2 * label->margin());
+            return QSize(width, std::max(designed.height(), label->heightForWidth(width)));
+        }
         return designed.expandedTo(label->sizeHint());
     }
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
