@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "RegisterControl.h"
+#include "platform/DesignedLayout.h"
 #include "platform/Twips.h"
 
 #include <QIcon>
@@ -35,39 +36,39 @@ Form1::Form1(ShellOpen &shell, QWidget *parent)
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setWordWrap(true);
-    Label1->setText(QStringLiteral(
+    // The explanation names a folder, c:\windows\system: a line breaks only
+    // at a blank, never inside it.
+    Label1->setText(BreakAtBlanksOnly(QStringLiteral(
         "This program will register richtx32.ocx and softbttn.ocx for use with Fernmoss 1.0. "
         "Please place the two files in the c:\\windows\\system directory before registering the "
         "files or else you will get either an error message or a crash. You may exit the program "
-        "when you get two messages saying that registration was successful."));
+        "when you get two messages saying that registration was successful.")));
 
+    Command1 = AddButton("Command1", QStringLiteral("Register Files"));
+    Command2 = AddButton("Command2", QStringLiteral("Exit"));
     // The explanation's box holds eight lines of a small system font. Where
     // the system's font needs more lines, the box grows downwards and takes
     // the buttons and the bottom of the window with it, so that no part of
     // the explanation is cut off.
-    const QRect labelBox = TwipsToPixels(120, 120, 3375, 1575);
-    const int grow = qMax(0, Label1->heightForWidth(labelBox.width()) - labelBox.height());
-    Label1->setGeometry(labelBox.adjusted(0, 0, 0, grow));
-
-    Command1 = AddButton("Command1", QStringLiteral("Register Files"),
-                         TwipsToPixels(480, 1920, 1215, 375).translated(0, grow));
-    Command2 = AddButton("Command2", QStringLiteral("Exit"),
-                         TwipsToPixels(1800, 1920, 1215, 375).translated(0, grow));
+    const QSize grown = PlaceDesignedControls({
+        {Label1, {120, 120, 3375, 1575}},
+        {Command1, {480, 1920, 1215, 375}},
+        {Command2, {1800, 1920, 1215, 375}},
+    });
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     setTabOrder(Command1, Command2);
     Command1->setFocus();
 
-    setFixedSize(TwipsToPixels(3540, 2415) + QSize(0, grow));
+    setFixedSize(TwipsToPixels(3540, 2415) + grown);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QPushButton *Form1::AddButton(const char *name, const QString &caption, const QRect &geometry)
+QPushButton *Form1::AddButton(const char *name, const QString &caption)
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
     // Outside a dialog a push button ignores Enter unless it is auto-default;
     // with it, Enter presses whichever button has the focus. The window has no
     // default or cancel button of its own.

@@ -20,7 +20,7 @@ private slots:
     void Command2_Click();
 
 private:
-    QPushButton *AddButton(const char *name, const QString &caption, const QRect &geometry);
+    QPushButton *AddButton(const char *name, const QString &caption);
 
     ShellOpen &m_shell;
     QLabel *Label1;

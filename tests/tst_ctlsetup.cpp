@@ -137,7 +137,8 @@ void tst_ctlsetup::explanationIsWrappedInItsBox()
 {
     const QLabel *label = form->findChild<QLabel *>("Label1");
     QVERIFY(label);
-    QCOMPARE(label->text(),
+    // Word joiners keep the lines from breaking anywhere but at a blank.
+    QCOMPARE(label->text().remove(QChar(0x2060)),
              QStringLiteral("This program will register richtx32.ocx and softbttn.ocx for use with "
                             "Fernmoss 1.0. Please place the two files in the c:\\windows\\system "
                             "directory before registering the files or else you will get either an "
@@ -168,11 +169,13 @@ void tst_ctlsetup::explanationBoxGrowsForALargerSystemFont()
     QCOMPARE(label->geometry(), QRect(8, 8, 225, 105 + grow));
 
     // Everything below the explanation moves down with it; the window stays
-    // fixed, just taller.
-    QCOMPARE(grown.findChild<QPushButton *>("Command1")->geometry(), QRect(32, 128 + grow, 81, 25));
-    QCOMPARE(grown.findChild<QPushButton *>("Command2")->geometry(), QRect(120, 128 + grow, 81, 25));
-    QCOMPARE(grown.minimumSize(), QSize(236, 161 + grow));
-    QCOMPARE(grown.maximumSize(), QSize(236, 161 + grow));
+    // fixed, just taller (and wider where the buttons' captions need it).
+    const QRect command1 = grown.findChild<QPushButton *>("Command1")->geometry();
+    const QRect command2 = grown.findChild<QPushButton *>("Command2")->geometry();
+    QCOMPARE(command1.topLeft(), QPoint(32, 128 + grow));
+    QCOMPARE(command2.top(), 128 + grow);
+    QCOMPARE(grown.minimumSize(), grown.maximumSize());
+    QCOMPARE(grown.height(), 161 + grow);
 }
 
 void tst_ctlsetup::windowIsCentredWithAnIconOfItsOwn()

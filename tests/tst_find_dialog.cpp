@@ -90,11 +90,14 @@ void FindDialogTest::controlsSitWhereDesigned_data()
     QTest::newRow("cmdFind") << "cmdFind" << "&Find" << QRect(248, 8, 73, 25) << "Start Search";
     QTest::newRow("cmdcancel") << "cmdcancel" << "Cancel" << QRect(248, 40, 73, 25) << "";
     QTest::newRow("chkCase") << "chkCase" << "Match &Case" << QRect(8, 48, 89, 33) << "Case Sensitivity";
-    QTest::newRow("Frame1") << "Frame1" << "Direction" << QRect(104, 48, 137, 41) << "";
+    // The frame's title sits above its line and takes 19 pixels: the option
+    // buttons start below it, and the frame and the dialog grow by the 3
+    // pixels that takes.
+    QTest::newRow("Frame1") << "Frame1" << "Direction" << QRect(104, 48, 137, 44) << "";
     QTest::newRow("optDirection 0, in the frame")
-        << "optDirection0" << "&Up" << QRect(16, 16, 41, 17) << "Search to Beginning of Document";
+        << "optDirection0" << "&Up" << QRect(16, 19, 41, 17) << "Search to Beginning of Document";
     QTest::newRow("optDirection 1, in the frame")
-        << "optDirection1" << "&Down" << QRect(64, 16, 57, 17) << "Search to End of Document";
+        << "optDirection1" << "&Down" << QRect(64, 19, 57, 17) << "Search to End of Document";
 }
 
 void FindDialogTest::controlsSitWhereDesigned()
@@ -123,8 +126,8 @@ void FindDialogTest::dialogIsAFixedFindBox()
 {
     frmFind dialog(m_editor->context, nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Find"));
-    QCOMPARE(dialog.minimumSize(), QSize(330, 93));
-    QCOMPARE(dialog.maximumSize(), QSize(330, 93));
+    QCOMPARE(dialog.minimumSize(), QSize(330, 96));
+    QCOMPARE(dialog.maximumSize(), QSize(330, 96));
     const Qt::WindowFlags flags = dialog.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

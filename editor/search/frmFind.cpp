@@ -1,6 +1,7 @@
 #include "frmFind.h"
 
 #include "EditorContext.h"
+#include "platform/DesignedLayout.h"
 #include "platform/Twips.h"
 #include "search/FindNextMatch.h"
 
@@ -26,11 +27,10 @@ QFont DialogFont()
 }
 
 template<typename Widget>
-Widget *AddControl(QWidget *parent, const char *name, const QRect &twips)
+Widget *AddControl(QWidget *parent, const char *name)
 {
     auto *control = new Widget(parent);
     control->setObjectName(QLatin1String(name));
-    control->setGeometry(TwipsToPixels(twips.x(), twips.y(), twips.width(), twips.height()));
     return control;
 }
 
@@ -44,42 +44,42 @@ frmFind::frmFind(EditorContext &context, QWidget *owner)
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
-    setFont(DialogFont());
-    setFixedSize(TwipsToPixels(4950, 1395));
 
-    Label1 = AddControl<QLabel>(this, "Label1", {120, 120, 975, 255});
+    Label1 = AddControl<QLabel>(this, "Label1");
     Label1->setText(QStringLiteral("Fi&nd:"));
 
-    txtFind = AddControl<QLineEdit>(this, "txtFind", {600, 120, 3015, 285});
+    txtFind = AddControl<QLineEdit>(this, "txtFind");
     txtFind->setToolTip(QStringLiteral("Text to Find"));
     Label1->setBuddy(txtFind);
 
     // Enter presses Find while it is enabled; when a button has the focus,
     // Enter presses that one, as on every dialog of the platform.
-    cmdFind = AddControl<QPushButton>(this, "cmdFind", {3720, 120, 1092, 372});
+    cmdFind = AddControl<QPushButton>(this, "cmdFind");
     cmdFind->setText(QStringLiteral("&Find"));
     cmdFind->setToolTip(QStringLiteral("Start Search"));
     cmdFind->setDefault(true);
 
-    cmdcancel = AddControl<QPushButton>(this, "cmdcancel", {3720, 600, 1092, 372});
+    cmdcancel = AddControl<QPushButton>(this, "cmdcancel");
     cmdcancel->setText(QStringLiteral("Cancel"));
 
-    chkCase = AddControl<QCheckBox>(this, "chkCase", {120, 720, 1335, 495});
+    chkCase = AddControl<QCheckBox>(this, "chkCase");
     chkCase->setText(QStringLiteral("Match &Case"));
     chkCase->setToolTip(QStringLiteral("Case Sensitivity"));
 
-    Frame1 = AddControl<QGroupBox>(this, "Frame1", {1560, 720, 2052, 612});
+    Frame1 = AddControl<QGroupBox>(this, "Frame1");
     Frame1->setTitle(QStringLiteral("Direction"));
-    optDirection[SearchUp] = AddControl<QRadioButton>(Frame1, "optDirection0", {240, 240, 612, 252});
+    optDirection[SearchUp] = AddControl<QRadioButton>(Frame1, "optDirection0");
     optDirection[SearchUp]->setText(QStringLiteral("&Up"));
     optDirection[SearchUp]->setToolTip(QStringLiteral("Search to Beginning of Document"));
-    optDirection[SearchDown] = AddControl<QRadioButton>(Frame1, "optDirection1", {960, 240, 852, 252});
+    optDirection[SearchDown] = AddControl<QRadioButton>(Frame1, "optDirection1");
     optDirection[SearchDown]->setText(QStringLiteral("&Down"));
     optDirection[SearchDown]->setToolTip(QStringLiteral("Search to End of Document"));
     optDirection[SearchDown]->setChecked(true);
     m_directionGroup = new QButtonGroup(this);
     m_directionGroup->addButton(optDirection[SearchUp], SearchUp);
     m_directionGroup->addButton(optDirection[SearchDown], SearchDown);
+
+    setFont(DialogFont());
 
     setTabOrder(txtFind, chkCase);
     setTabOrder(chkCase, optDirection[SearchUp]);
@@ -100,6 +100,32 @@ frmFind::frmFind(EditorContext &context, QWidget *owner)
     });
     connect(cmdFind, &QPushButton::clicked, this, &frmFind::cmdFind_Click);
     connect(cmdcancel, &QPushButton::clicked, this, &frmFind::cmdCancel_Click);
+}
+
+// The controls at their designed places, grown to what their texts need in
+// the dialog's font, and the option buttons below the frame's title.
+void frmFind::PlaceControls()
+{
+    const QSize optionsGrown = PlaceDesignedControls(
+        {{optDirection[SearchUp], {240, 240, 612, 252}}, {optDirection[SearchDown], {960, 240, 852, 252}}},
+        Frame1->contentsRect().top());
+    const QSize grown = PlaceDesignedControls({
+        {Label1, {120, 120, 975, 255}},
+        {txtFind, {600, 120, 3015, 285}},
+        {cmdFind, {3720, 120, 1092, 372}},
+        {cmdcancel, {3720, 600, 1092, 372}},
+        {chkCase, {120, 720, 1335, 495}},
+        {Frame1, {1560, 720, 2052, 612}, optionsGrown},
+    });
+    setFixedSize(TwipsToPixels(4950, 1395) + grown);
+}
+
+void frmFind::changeEvent(QEvent *event)
+{
+    // Laid out afresh for every font the dialog is given, its own included.
+    if (event->type() == QEvent::FontChange)
+        PlaceControls();
+    QDialog::changeEvent(event);
 }
 
 void frmFind::keyPressEvent(QKeyEvent *event)

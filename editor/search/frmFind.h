@@ -29,9 +29,11 @@ public:
     QRadioButton *optDirection[2];
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void PlaceControls();
     void Form_Load();
     void txtFind_Change();
     void chkCase_Click();
