@@ -23,3 +23,16 @@ wait_for_exit() { # pid failure-message
     echo "FAIL: $2" >&2
     exit 1
 }
+
+# Waits for the process to end, as wait_for_exit does, and fails the test
+# unless it ended with status 0.
+expect_clean_exit() { # pid what-ended
+    wait_for_exit "$1" "$2 did not end"
+    local status=0
+    wait "$1" || status=$?
+    trap - EXIT
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: $2 ended with status $status" >&2
+        exit 1
+    fi
+}

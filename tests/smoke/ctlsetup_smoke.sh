@@ -18,12 +18,5 @@ window=$(find_window "^$title\$" "no window titled \"$title\"")
 # The focus starts on "Register Files"; Tab moves it to "Exit", Space presses it.
 xdotool windowfocus --sync "$window" key Tab space
 
-wait_for_exit "$pid" "the program did not end after Exit"
-status=0
-wait "$pid" || status=$?
-trap - EXIT
-if [ "$status" -ne 0 ]; then
-    echo "FAIL: the program ended with status $status" >&2
-    exit 1
-fi
+expect_clean_exit "$pid" "the program"
 echo "PASS: the window appeared and Exit ended the program"

@@ -19,12 +19,5 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 wait_for_toplevel "$pid" "$title" "no window titled \"$title\""
 atspi "the Exit button cannot be pressed" "$pid" press Exit
 
-wait_for_exit "$pid" "the program did not end after Exit"
-status=0
-wait "$pid" || status=$?
-trap - EXIT
-if [ "$status" -ne 0 ]; then
-    echo "FAIL: the program ended with status $status" >&2
-    exit 1
-fi
+expect_clean_exit "$pid" "the program"
 echo "PASS: on Wayland the window appeared and Exit ended the program"

@@ -47,12 +47,5 @@ if ! cmp -s "$file" "$TMPDIR/expected"; then
 fi
 
 atspi "File > Exit cannot be pressed" "$pid" press File Exit
-wait_for_exit "$pid" "the editor did not end after File > Exit"
-status=0
-wait "$pid" || status=$?
-trap - EXIT
-if [ "$status" -ne 0 ]; then
-    echo "FAIL: the editor ended with status $status" >&2
-    exit 1
-fi
+expect_clean_exit "$pid" "the editor"
 echo "PASS: on Wayland the editor showed \"$title\", held the file's text, saved an edit and ended"
