@@ -157,8 +157,9 @@ Choice ChooseFile(QWidget *parent, bool open, const QString &fileName)
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
     options.insert(QStringLiteral("modal"), true);
-    options.insert(QStringLiteral("filters"), QVariant::fromValue(Filters()));
-    options.insert(QStringLiteral("current_filter"), QVariant::fromValue(Filters().constFirst()));
+    const QList<Filter> filters = Filters();
+    options.insert(QStringLiteral("filters"), QVariant::fromValue(filters));
+    options.insert(QStringLiteral("current_filter"), QVariant::fromValue(filters.constFirst()));
     if (!fileName.isEmpty()) {
         const QFileInfo file(fileName);
         options.insert(QStringLiteral("current_folder"), FolderBytes(file.absolutePath()));

@@ -85,7 +85,10 @@ qreal QtPrintSurface::CurrentX() const
 
 int QtPrintSurface::ScaleWidth() const
 {
-    keepMargins(m_printer());
+    // Asked for every word: the margins are set before a document begins
+    // and cannot change while it is printed.
+    if (!m_painter.isActive())
+        keepMargins(m_printer());
     return int(printableRect(m_printer()).width());
 }
 

@@ -81,12 +81,14 @@ frmSDI::~frmSDI() = default;
 void frmSDI::Form_Load(const QString &argumentText)
 {
     show();
-    // The window is on the screen, where the window manager placed it,
-    // before the file is read: a message about the file is centred over it
-    // rather than over the corner where the window was before it was placed.
-    QDeadlineTimer patience(2000);
-    while (!windowHandle()->isExposed() && !patience.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(patience.remainingTime()));
+    // A named file is read once the window is on the screen, where the window
+    // manager placed it: a message about the file is centred over it rather
+    // than over the corner where the window was before it was placed.
+    if (!argumentText.isEmpty()) {
+        QDeadlineTimer patience(2000);
+        while (!windowHandle()->isExposed() && !patience.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(patience.remainingTime()));
+    }
     StartDocument(m_context, argumentText);
 }
 
