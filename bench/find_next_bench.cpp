@@ -15,6 +15,7 @@
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeTextFiles.h"
 #include "fakes/FakeWindowCaption.h"
+#include "platform/QtTextArea.h"
 #include "platform/textarea/PlainTextArea.h"
 #include "search/FindNextMatch.h"
 
@@ -61,7 +62,8 @@ int main(int argc, char **argv)
     const QString text = fiftyMegabytes(word);
     const qsizetype expected = text.indexOf(word);
 
-    PlainTextArea area;
+    PlainTextArea widget;
+    QtTextArea area(widget);
     area.SetText(text);
     FakeWindowCaption caption;
     FakeMessageBox messageBox;

@@ -155,7 +155,7 @@ qint64 monotonicNanoseconds()
 
 PlainTextArea &areaOf(frmSDI &window)
 {
-    return dynamic_cast<PlainTextArea &>(window.context().txtNote);
+    return *window.findChild<PlainTextArea *>(QStringLiteral("txtNote"));
 }
 
 // Lets the window settle, then paints the text area's screen.
@@ -240,8 +240,8 @@ Row measure(const Sample &sample, const QString &folder, int runs)
 
     PlainTextArea &area = areaOf(*window);
     EditorContext &context = window->context();
-    if (area.TextLength() != text.size())
-        qFatal("the text area holds %lld units, the file %lld", qlonglong(area.TextLength()), qlonglong(text.size()));
+    if (area.textLength() != text.size())
+        qFatal("the text area holds %lld units, the file %lld", qlonglong(area.textLength()), qlonglong(text.size()));
 
     const auto typeAt = [&](qsizetype units) {
         return medianOf(
@@ -251,8 +251,8 @@ Row measure(const Sample &sample, const QString &folder, int runs)
                 paintScreen(*window);
             },
             [&] {
-                area.Undo();
-                area.SetSelStart(units);
+                area.undo();
+                area.setSelectionStart(units);
                 paintScreen(*window);
             });
     };
@@ -261,8 +261,8 @@ Row measure(const Sample &sample, const QString &folder, int runs)
     row.typeStart = typeAt(0);
     row.typeMiddle = typeAt(text.size() / 2);
     row.typeEnd = typeAt(text.size());
-    area.Undo();
-    if (area.TextLength() != text.size())
+    area.undo();
+    if (area.textLength() != text.size())
         qFatal("typing was not undone");
 
     const qsizetype expected = text.indexOf(QString::fromLatin1(kMarker));
@@ -271,11 +271,11 @@ Row measure(const Sample &sample, const QString &folder, int runs)
             runs,
             [&] {
                 FindNextMatch(context);
-                if (area.SelStart() != expected)
+                if (area.selectionStart() != expected)
                     qFatal("Find Next missed the marker");
             },
             [&] {
-                area.SetSelStart(0);
+                area.setSelectionStart(0);
                 context.search.FindWhat = findWhat;
                 context.search.MatchCase = matchCase;
                 context.search.SearchDirection = SearchDown;

@@ -10,6 +10,7 @@
 #include "fakes/FakeTextFiles.h"
 #include "platform/QtTextFiles.h"
 #include "platform/SystemMemory.h"
+#include "platform/QtTextArea.h"
 #include "platform/textarea/PlainTextArea.h"
 
 #include <QDir>
@@ -93,7 +94,8 @@ void DocumentTest::fileRoundTripAddsOnlyTheLineBreak()
 {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, appended);
-    PlainTextArea textArea;
+    PlainTextArea widget;
+    QtTextArea textArea(widget);
     QtTextFiles files;
     FakeEditor editor(textArea, files);
     const QString file = path(QStringLiteral("round.txt"));
@@ -196,7 +198,8 @@ void DocumentTest::failedWriteKeepsFileAndModifiedDocument_data()
 void DocumentTest::failedWriteKeepsFileAndModifiedDocument()
 {
     QFETCH(QString, kind);
-    PlainTextArea textArea;
+    PlainTextArea widget;
+    QtTextArea textArea(widget);
     QtTextFiles files;
     FakeEditor editor(textArea, files);
     const QByteArray original("original content\r\n");
@@ -239,7 +242,8 @@ void DocumentTest::failedWriteKeepsFileAndModifiedDocument()
 
 void DocumentTest::westernCodePageRoundTripsEveryByte()
 {
-    PlainTextArea textArea;
+    PlainTextArea widget;
+    QtTextArea textArea(widget);
     QtTextFiles files;
     FakeEditor editor(textArea, files);
     QByteArray every(256, Qt::Uninitialized);
@@ -312,7 +316,8 @@ void DocumentTest::textOutsideTheFilesEncoding()
     QFETCH(QString, question);
     QFETCH(QByteArray, written);
     QFETCH(FileEncoding, encoding);
-    PlainTextArea textArea;
+    PlainTextArea widget;
+    QtTextArea textArea(widget);
     QtTextFiles files;
     FakeEditor editor(textArea, files);
     const QString target = path(QStringLiteral("doc.txt"));
@@ -370,7 +375,8 @@ void DocumentTest::fileTooLargeForMemoryIsRefused()
 {
     QFETCH(bool, checked);
     QFETCH(QString, reason);
-    PlainTextArea textArea;
+    PlainTextArea widget;
+    QtTextArea textArea(widget);
     textArea.SetText(QStringLiteral("kept"));
     QtTextFiles files;
     SystemMemory system;
@@ -402,7 +408,8 @@ void DocumentTest::fileTooLargeForMemoryIsRefused()
 
 void DocumentTest::writeKeepsSymlinkAndPermissions()
 {
-    PlainTextArea textArea;
+    PlainTextArea widget;
+    QtTextArea textArea(widget);
     QtTextFiles files;
     FakeEditor editor(textArea, files);
     const QString target = path(QStringLiteral("target.txt"));
@@ -465,7 +472,8 @@ void DocumentTest::startupWithRelativeNameSavesWhereItRead()
     const QString started = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folderPath()));
     writeBytes(path(QStringLiteral("relative.txt")), "text");
-    PlainTextArea textArea;
+    PlainTextArea widget;
+    QtTextArea textArea(widget);
     QtTextFiles files;
     FakeEditor editor(textArea, files);
 

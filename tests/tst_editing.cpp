@@ -3,6 +3,7 @@
 #include "fakes/FakeEditor.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtKeystrokeSender.h"
+#include "platform/QtTextArea.h"
 #include "platform/textarea/PlainTextArea.h"
 #include "window/frmSDI.h"
 
@@ -140,7 +141,8 @@ void tst_editing::deleteForward()
     QFETCH(QString, after);
 
     FakeEditor fake;
-    PlainTextArea real;
+    PlainTextArea widget;
+    QtTextArea real(widget);
     FakeEditor onReal(real, fake.files);
     for (FakeEditor *editor : {&fake, &onReal}) {
         TextArea &area = editor->context.txtNote;
@@ -422,7 +424,8 @@ void tst_editing::colourDialogAfterAFontChoice()
 // Restyling the real area raises no change notification.
 void tst_editing::fontAndColourLeaveTheRealAreaUnmodified()
 {
-    PlainTextArea area;
+    PlainTextArea widget;
+    QtTextArea area(widget);
     FakeTextFiles files;
     FakeEditor editor(area, files);
     hold(editor, QStringLiteral("a[b]\r\nc"));
@@ -515,20 +518,20 @@ void tst_editing::windowUndoAndRedo()
     auto *decoy = new QLineEdit(window.centralWidget());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    txtNote->SetText(QStringLiteral("abc"));
-    txtNote->SetSelStart(3);
-    txtNote->SetFocus();
+    txtNote->setText(QStringLiteral("abc"));
+    txtNote->setSelectionStart(3);
+    txtNote->setFocus();
     QTest::keyClick(txtNote, Qt::Key_D);
     decoy->setFocus();
 
     for (const QString &name : entries) {
-        const QString before = txtNote->Text();
+        const QString before = txtNote->text();
         window.findChild<QAction *>(name)->trigger();
-        QCOMPARE(txtNote->Text(), before);
+        QCOMPARE(txtNote->text(), before);
         QCoreApplication::processEvents();
     }
 
-    QCOMPARE(txtNote->Text(), after);
+    QCOMPARE(txtNote->text(), after);
     QCOMPARE(QApplication::focusWidget(), txtNote);
     QVERIFY(decoy->text().isEmpty());
 }
@@ -539,14 +542,14 @@ void tst_editing::delTypedInTheTextAreaDeletesOnce()
     auto *txtNote = window.findChild<PlainTextArea *>(QStringLiteral("txtNote"));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    txtNote->SetText(QStringLiteral("ab\r\ncd"));
-    txtNote->SetSelStart(1);
-    txtNote->SetFocus();
+    txtNote->setText(QStringLiteral("ab\r\ncd"));
+    txtNote->setSelectionStart(1);
+    txtNote->setFocus();
 
     QTest::keyClick(txtNote, Qt::Key_Delete);
-    QCOMPARE(txtNote->Text(), QStringLiteral("a\r\ncd"));
+    QCOMPARE(txtNote->text(), QStringLiteral("a\r\ncd"));
     QTest::keyClick(txtNote, Qt::Key_Delete);
-    QCOMPARE(txtNote->Text(), QStringLiteral("acd"));
+    QCOMPARE(txtNote->text(), QStringLiteral("acd"));
 }
 
 QTEST_MAIN(tst_editing)

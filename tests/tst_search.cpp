@@ -1,7 +1,8 @@
 #include "SearchEditor.h"
 #include "fakes/FakeTextArea.h"
+#include "platform/QtTextArea.h"
 #include "platform/textarea/PlainTextArea.h"
-#include "platform/TextFind.h"
+#include "platform/textarea/TextFind.h"
 #include "search/FindNextMatch.h"
 
 #include <QRandomGenerator>
@@ -115,9 +116,10 @@ void SearchTest::findNextMatch()
     QFETCH(bool, matchCase);
     QFETCH(QString, searches);
 
+    PlainTextArea widget;
     std::unique_ptr<TextArea> area;
     if (realArea)
-        area = std::make_unique<PlainTextArea>();
+        area = std::make_unique<QtTextArea>(widget);
     else
         area = std::make_unique<FakeTextArea>();
     area->SetText(text);

@@ -1,5 +1,4 @@
 #include "platform/textarea/PlainTextArea.h"
-#include "platform/PlatformError.h"
 #include "ResourceLimit.h"
 
 #include <QAccessible>
@@ -8,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <stdexcept>
 
 // The text area against the real widget.
 class TextAreaTest : public QObject
@@ -63,7 +64,7 @@ void TextAreaTest::init()
 {
     changes = 0;
     area = new PlainTextArea;
-    area->SetChangeHandler([this] { ++changes; });
+    connect(area, &PlainTextArea::textChanged, this, [this] { ++changes; });
     area->resize(400, 300);
     area->show();
     QVERIFY(QTest::qWaitForWindowExposed(area));
@@ -89,12 +90,12 @@ void TextAreaTest::textKeepsEveryByteAndBreak_data()
 void TextAreaTest::textKeepsEveryByteAndBreak()
 {
     QFETCH(QString, text);
-    area->SetText(text);
-    QCOMPARE(area->Text(), text);
-    QCOMPARE(area->TextLength(), text.size());
-    QCOMPARE(area->SelStart(), 0);
-    area->SetSelStart(text.size());
-    QCOMPARE(area->SelStart(), text.size());
+    area->setText(text);
+    QCOMPARE(area->text(), text);
+    QCOMPARE(area->textLength(), text.size());
+    QCOMPARE(area->selectionStart(), 0);
+    area->setSelectionStart(text.size());
+    QCOMPARE(area->selectionStart(), text.size());
 }
 
 void TextAreaTest::selectionCountsUtf16UnitsAndCrLfAsTwo_data()
@@ -124,41 +125,41 @@ void TextAreaTest::selectionCountsUtf16UnitsAndCrLfAsTwo()
     QFETCH(int, expectedStart);
     QFETCH(QString, expectedSelText);
 
-    area->SetText(text);
-    area->SetSelStart(start);
-    QCOMPARE(area->SelLength(), 0);
-    area->SetSelLength(length);
-    QCOMPARE(area->SelStart(), expectedStart);
-    QCOMPARE(area->SelText(), expectedSelText);
-    QCOMPARE(area->SelLength(), expectedSelText.size());
+    area->setText(text);
+    area->setSelectionStart(start);
+    QCOMPARE(area->selectionLength(), 0);
+    area->setSelectionLength(length);
+    QCOMPARE(area->selectionStart(), expectedStart);
+    QCOMPARE(area->selectedText(), expectedSelText);
+    QCOMPARE(area->selectionLength(), expectedSelText.size());
 }
 
 void TextAreaTest::selectionMayStartBetweenCrAndLf()
 {
-    area->SetText(QStringLiteral("ab\r\ncd"));
-    area->SetSelStart(3);
-    QCOMPARE(area->SelStart(), 3);
-    area->SetSelLength(1);
-    QCOMPARE(area->SelText(), QStringLiteral("\n"));
-    area->SetSelText(QString());
-    QCOMPARE(area->Text(), QStringLiteral("ab\rcd"));
-    QCOMPARE(area->SelStart(), 3);
+    area->setText(QStringLiteral("ab\r\ncd"));
+    area->setSelectionStart(3);
+    QCOMPARE(area->selectionStart(), 3);
+    area->setSelectionLength(1);
+    QCOMPARE(area->selectedText(), QStringLiteral("\n"));
+    area->replaceSelection(QString());
+    QCOMPARE(area->text(), QStringLiteral("ab\rcd"));
+    QCOMPARE(area->selectionStart(), 3);
 }
 
 void TextAreaTest::selTextReplacesSelectionAndLeavesCaretAfter()
 {
-    area->SetText(QStringLiteral("hello world"));
-    area->SetSelStart(6);
-    area->SetSelLength(5);
-    area->SetSelText(QStringLiteral("th\u00e9re"));
-    QCOMPARE(area->Text(), QStringLiteral("hello th\u00e9re"));
-    QCOMPARE(area->SelStart(), 11);
-    QCOMPARE(area->SelLength(), 0);
+    area->setText(QStringLiteral("hello world"));
+    area->setSelectionStart(6);
+    area->setSelectionLength(5);
+    area->replaceSelection(QStringLiteral("th\u00e9re"));
+    QCOMPARE(area->text(), QStringLiteral("hello th\u00e9re"));
+    QCOMPARE(area->selectionStart(), 11);
+    QCOMPARE(area->selectionLength(), 0);
 
-    area->SetSelStart(0);
-    area->SetSelText(QStringLiteral(">"));
-    QCOMPARE(area->Text(), QStringLiteral(">hello th\u00e9re"));
-    QCOMPARE(area->SelStart(), 1);
+    area->setSelectionStart(0);
+    area->replaceSelection(QStringLiteral(">"));
+    QCOMPARE(area->text(), QStringLiteral(">hello th\u00e9re"));
+    QCOMPARE(area->selectionStart(), 1);
 }
 
 void TextAreaTest::selTextTakesTheDocumentLineBreak_data()
@@ -176,9 +177,9 @@ void TextAreaTest::selTextTakesTheDocumentLineBreak()
 {
     QFETCH(QString, document);
     QFETCH(QString, expected);
-    area->SetText(document);
-    area->SetSelText(QStringLiteral("1\r\n2\n3\r4"));
-    QCOMPARE(area->Text(), expected);
+    area->setText(document);
+    area->replaceSelection(QStringLiteral("1\r\n2\n3\r4"));
+    QCOMPARE(area->text(), expected);
 }
 
 void TextAreaTest::enterInsertsTheDocumentLineBreak_data()
@@ -194,39 +195,39 @@ void TextAreaTest::enterInsertsTheDocumentLineBreak()
 {
     QFETCH(QString, document);
     QFETCH(QString, expected);
-    area->SetText(document);
+    area->setText(document);
     QTest::keyClick(area, Qt::Key_Return);
-    QCOMPARE(area->Text(), expected);
+    QCOMPARE(area->text(), expected);
 }
 
 // A file loads in pieces; a load that fails midway leaves the text as it
 // was, and one that brings the same text changes nothing.
 void TextAreaTest::loadingKeepsTheTextUntilDone()
 {
-    area->SetText(QStringLiteral("old\r\ntext"));
-    area->SetSelStart(4);
+    area->setText(QStringLiteral("old\r\ntext"));
+    area->setSelectionStart(4);
     changes = 0;
-    const auto pieces = [](TextArea::TextSink &sink) {
-        sink.reserve(9);
-        sink.append(QStringLiteral("new\r"));
-        sink.append(QStringLiteral("\ntext"));
+    const auto pieces = [](PlainTextArea::Loader &loader) {
+        loader.reserve(9);
+        loader.append(QStringLiteral("new\r"));
+        loader.append(QStringLiteral("\ntext"));
     };
 
-    QVERIFY(!area->LoadText([&](TextArea::TextSink &sink) { pieces(sink); return false; }));
-    QVERIFY_THROWS_EXCEPTION(PlatformError, area->LoadText([&](TextArea::TextSink &sink) -> bool {
-        pieces(sink);
-        throw PlatformError{57, QStringLiteral("Input/output error")};
+    QVERIFY(!area->loadText([&](PlainTextArea::Loader &loader) { pieces(loader); return false; }));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, area->loadText([&](PlainTextArea::Loader &loader) -> bool {
+        pieces(loader);
+        throw std::runtime_error("Input/output error");
     }));
-    QCOMPARE(area->Text(), QStringLiteral("old\r\ntext"));
-    QCOMPARE(area->SelStart(), 4);
+    QCOMPARE(area->text(), QStringLiteral("old\r\ntext"));
+    QCOMPARE(area->selectionStart(), 4);
     QCOMPARE(changes, 0);
 
-    QVERIFY(area->LoadText([&](TextArea::TextSink &sink) { pieces(sink); return true; }));
-    QCOMPARE(area->Text(), QStringLiteral("new\r\ntext"));
-    QCOMPARE(area->LineBreak(), QStringLiteral("\r\n"));
-    QCOMPARE(area->SelStart(), 0);
+    QVERIFY(area->loadText([&](PlainTextArea::Loader &loader) { pieces(loader); return true; }));
+    QCOMPARE(area->text(), QStringLiteral("new\r\ntext"));
+    QCOMPARE(area->lineBreak(), QStringLiteral("\r\n"));
+    QCOMPARE(area->selectionStart(), 0);
     QCOMPARE(changes, 1);
-    QVERIFY(area->LoadText([&](TextArea::TextSink &sink) { pieces(sink); return true; }));
+    QVERIFY(area->loadText([&](PlainTextArea::Loader &loader) { pieces(loader); return true; }));
     QCOMPARE(changes, 1);
 }
 
@@ -237,74 +238,74 @@ void TextAreaTest::runningOutOfMemoryChangesNothing()
 {
     // 40 MB of text with no room left after it, so the next unit typed must
     // move the whole text into a larger block.
-    area->SetText(QString(20 << 20, u'a'));
-    area->SetSelStart(area->TextLength());
-    area->SetSelText(QString(64 * 1024, u'b'));
-    const qsizetype length = area->TextLength();
+    area->setText(QString(20 << 20, u'a'));
+    area->setSelectionStart(area->textLength());
+    area->replaceSelection(QString(64 * 1024, u'b'));
+    const qsizetype length = area->textLength();
     changes = 0;
     QSignalSpy outOfMemory(area, &PlainTextArea::outOfMemory);
 
     {
         ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(16 << 20));
         QTest::keyClick(area, Qt::Key_X);
-        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area->SetSelText(QStringLiteral("pasted\r\nlines")));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area->replaceSelection(QStringLiteral("pasted\r\nlines")));
     }
 
     QCOMPARE(outOfMemory.size(), 1);
-    QCOMPARE(area->TextLength(), length);
-    QCOMPARE(area->SelStart(), length);
+    QCOMPARE(area->textLength(), length);
+    QCOMPARE(area->selectionStart(), length);
     QCOMPARE(changes, 0);
-    area->Undo();
-    QCOMPARE(area->TextLength(), 20 << 20);
+    area->undo();
+    QCOMPARE(area->textLength(), 20 << 20);
     QTest::keyClick(area, Qt::Key_X);
     QCOMPARE(area->textBetween((20 << 20) - 1, (20 << 20) + 1), QStringLiteral("ax"));
 }
 
 void TextAreaTest::changeRaisedOncePerContentChange()
 {
-    area->SetText(QStringLiteral("abc"));
+    area->setText(QStringLiteral("abc"));
     QCOMPARE(changes, 1);
 
     QTest::keyClicks(area, QStringLiteral("xy"));
     QCOMPARE(changes, 3);
 
     // Typing over a selection removes and inserts: one change.
-    area->SetSelStart(0);
-    area->SetSelLength(2);
+    area->setSelectionStart(0);
+    area->setSelectionLength(2);
     QTest::keyClick(area, Qt::Key_Q);
     QCOMPARE(changes, 4);
 
-    area->SetSelStart(0);
-    area->SetSelLength(1);
-    area->SetSelText(QStringLiteral("replacement"));
+    area->setSelectionStart(0);
+    area->setSelectionLength(1);
+    area->replaceSelection(QStringLiteral("replacement"));
     QCOMPARE(changes, 5);
 
     QTest::keyClick(area, Qt::Key_Backspace);
     QCOMPARE(changes, 6);
-    area->Undo();
+    area->undo();
     QCOMPARE(changes, 7);
 }
 
 void TextAreaTest::changeNotRaisedWithoutContentChange()
 {
-    area->SetText(QStringLiteral("same"));
+    area->setText(QStringLiteral("same"));
     changes = 0;
 
-    area->SetText(QStringLiteral("same"));
-    area->SetSelStart(1);
-    area->SetSelLength(2);
-    area->SetSelText(QStringLiteral("am"));
-    QCOMPARE(area->SelStart(), 3);
-    area->SetSelText(QString());
-    QCOMPARE(area->Text(), QStringLiteral("same"));
+    area->setText(QStringLiteral("same"));
+    area->setSelectionStart(1);
+    area->setSelectionLength(2);
+    area->replaceSelection(QStringLiteral("am"));
+    QCOMPARE(area->selectionStart(), 3);
+    area->replaceSelection(QString());
+    QCOMPARE(area->text(), QStringLiteral("same"));
 
     QFont font(QStringLiteral("Courier"));
     font.setPointSizeF(12);
-    area->SetFont(font);
-    area->SetSelColor(Qt::red);
-    area->SetBackColor(Qt::yellow);
-    area->SetSelStart(0);
-    area->SetSelLength(2);
+    area->setTextFont(font);
+    area->setTextColor(Qt::red);
+    area->setBackgroundColor(Qt::yellow);
+    area->setSelectionStart(0);
+    area->setSelectionLength(2);
     QTest::keyClick(area, Qt::Key_End);
     QTest::qWait(1);
     QCOMPARE(changes, 0);
@@ -312,8 +313,8 @@ void TextAreaTest::changeNotRaisedWithoutContentChange()
 
 void TextAreaTest::composingIsNoChangeCommittingIs()
 {
-    area->SetText(QStringLiteral("ab"));
-    area->SetSelStart(2);
+    area->setText(QStringLiteral("ab"));
+    area->setSelectionStart(2);
     changes = 0;
 
     QInputMethodEvent composing(QStringLiteral("k"), {});
@@ -326,17 +327,17 @@ void TextAreaTest::composingIsNoChangeCommittingIs()
     commit.setCommitString(QStringLiteral("\u304b"));
     QApplication::sendEvent(area, &commit);
     QCOMPARE(changes, 1);
-    QCOMPARE(area->Text(), QStringLiteral("ab\u304b"));
+    QCOMPARE(area->text(), QStringLiteral("ab\u304b"));
 }
 
 void TextAreaTest::retypingTheSelectedCharacterIsNoChange()
 {
-    area->SetText(QStringLiteral("ab"));
-    area->SetSelStart(0);
-    area->SetSelLength(1);
+    area->setText(QStringLiteral("ab"));
+    area->setSelectionStart(0);
+    area->setSelectionLength(1);
     changes = 0;
     QTest::keyClick(area, Qt::Key_A);
-    QCOMPARE(area->Text(), QStringLiteral("ab"));
+    QCOMPARE(area->text(), QStringLiteral("ab"));
     QCOMPARE(changes, 0);
     QTest::keyClick(area, Qt::Key_X);
     QCOMPARE(changes, 1);
@@ -368,36 +369,36 @@ void TextAreaTest::splittingOrJoiningCrLfKeepsPositions()
     QFETCH(QString, inserted);
     QFETCH(QString, expected);
 
-    area->SetText(text);
-    area->SetSelStart(start);
-    area->SetSelLength(length);
-    area->SetSelText(inserted);
-    QCOMPARE(area->Text(), expected);
-    QCOMPARE(area->SelStart(), start + inserted.size());
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setSelectionLength(length);
+    area->replaceSelection(inserted);
+    QCOMPARE(area->text(), expected);
+    QCOMPARE(area->selectionStart(), start + inserted.size());
 
     // Every position after the edit still names the character it did.
     for (int position = 0; position < expected.size(); ++position) {
-        area->SetSelStart(position);
-        area->SetSelLength(1);
-        QCOMPARE(area->SelStart(), position);
-        QCOMPARE(area->SelText(), expected.mid(position, 1));
+        area->setSelectionStart(position);
+        area->setSelectionLength(1);
+        QCOMPARE(area->selectionStart(), position);
+        QCOMPARE(area->selectedText(), expected.mid(position, 1));
     }
 
-    area->Undo();
-    QCOMPARE(area->Text(), text);
-    area->SetSelStart(text.size() - 1);
-    area->SetSelLength(1);
-    QCOMPARE(area->SelText(), text.right(1));
+    area->undo();
+    QCOMPARE(area->text(), text);
+    area->setSelectionStart(text.size() - 1);
+    area->setSelectionLength(1);
+    QCOMPARE(area->selectedText(), text.right(1));
 }
 
 void TextAreaTest::typingBeyondTheBasicPlaneInserts()
 {
-    area->SetText(QStringLiteral("ab"));
-    area->SetSelStart(1);
+    area->setText(QStringLiteral("ab"));
+    area->setSelectionStart(1);
     changes = 0;
     QTest::sendKeyEvent(QTest::Click, area, Qt::Key(0x1F600), QStringLiteral("\U0001F600"), Qt::NoModifier);
-    QCOMPARE(area->Text(), QStringLiteral("a\U0001F600b"));
-    QCOMPARE(area->SelStart(), 3);
+    QCOMPARE(area->text(), QStringLiteral("a\U0001F600b"));
+    QCOMPARE(area->selectionStart(), 3);
     QCOMPARE(changes, 1);
 }
 
@@ -443,14 +444,14 @@ void TextAreaTest::caretKeysMove()
     QFETCH(QString, text);
     QFETCH(int, start);
     QFETCH(QKeySequence, keys);
-    area->SetText(text);
-    area->SetSelStart(start);
-    area->SetFocus();
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setFocus();
     changes = 0;
     QTest::keySequence(area, keys);
-    QTEST(int(area->SelStart()), "selStart");
-    QTEST(int(area->SelLength()), "selLength");
-    QCOMPARE(area->Text(), text);
+    QTEST(int(area->selectionStart()), "selStart");
+    QTEST(int(area->selectionLength()), "selLength");
+    QCOMPARE(area->text(), text);
     QCOMPARE(changes, 0);
 }
 
@@ -483,18 +484,18 @@ void TextAreaTest::editingKeys()
     QFETCH(int, start);
     QFETCH(QKeySequence, keys);
     QFETCH(QString, expected);
-    area->SetText(text);
-    area->SetSelStart(start);
-    area->SetFocus();
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setFocus();
     changes = 0;
     QTest::keySequence(area, keys);
-    QCOMPARE(area->Text(), expected);
+    QCOMPARE(area->text(), expected);
     QCOMPARE(changes, expected == text ? 0 : 1);
 }
 
 void TextAreaTest::mouseSelects()
 {
-    area->SetText(QStringLiteral("alpha beta\r\ngamma"));
+    area->setText(QStringLiteral("alpha beta\r\ngamma"));
     QWidget *view = area->viewport();
     const auto pointAt = [this](qsizetype position) {
         const QRect character = area->characterRect(position);
@@ -502,21 +503,21 @@ void TextAreaTest::mouseSelects()
     };
 
     QTest::mouseClick(view, Qt::LeftButton, {}, pointAt(14));
-    QCOMPARE(area->SelStart(), 14);
-    QCOMPARE(area->SelLength(), 0);
+    QCOMPARE(area->selectionStart(), 14);
+    QCOMPARE(area->selectionLength(), 0);
 
     QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, pointAt(2));
-    QCOMPARE(area->SelStart(), 2);
-    QCOMPARE(area->SelLength(), 12);
+    QCOMPARE(area->selectionStart(), 2);
+    QCOMPARE(area->selectionLength(), 12);
 
     QTest::mouseDClick(view, Qt::LeftButton, {}, pointAt(7));
-    QCOMPARE(area->SelText(), QStringLiteral("beta"));
+    QCOMPARE(area->selectedText(), QStringLiteral("beta"));
 
     QTest::mousePress(view, Qt::LeftButton, {}, pointAt(1));
     QTest::mouseMove(view, pointAt(13));
     QTest::mouseRelease(view, Qt::LeftButton, {}, pointAt(13));
-    QCOMPARE(area->SelStart(), 1);
-    QCOMPARE(area->SelLength(), 12);
+    QCOMPARE(area->selectionStart(), 1);
+    QCOMPARE(area->selectionLength(), 12);
 }
 
 // A line far longer than a row: typing in its middle and at its end keeps
@@ -526,47 +527,47 @@ void TextAreaTest::longLineKeepsTheCaretInView()
     QString text;
     while (text.size() < 5 * TextRows::kRowLength)
         text += QStringLiteral("word \u00e9 ");
-    area->SetText(QStringLiteral("first\r\n") + text + QStringLiteral("\r\nlast"));
-    area->SetFocus();
+    area->setText(QStringLiteral("first\r\n") + text + QStringLiteral("\r\nlast"));
+    area->setFocus();
     for (const qsizetype at : {qsizetype(7 + 2 * TextRows::kRowLength + 3), qsizetype(7 + text.size())}) {
-        area->SetSelStart(at);
+        area->setSelectionStart(at);
         QTest::keyClick(area, Qt::Key_X);
-        QCOMPARE(area->SelStart(), at + 1);
-        QCOMPARE(area->Text().mid(at, 1), QStringLiteral("x"));
-        QVERIFY(area->viewport()->rect().contains(area->characterRect(area->SelStart()).topLeft()));
+        QCOMPARE(area->selectionStart(), at + 1);
+        QCOMPARE(area->text().mid(at, 1), QStringLiteral("x"));
+        QVERIFY(area->viewport()->rect().contains(area->characterRect(area->selectionStart()).topLeft()));
     }
-    QCOMPARE(area->Text().size(), 7 + text.size() + 6 + 2);
+    QCOMPARE(area->text().size(), 7 + text.size() + 6 + 2);
 }
 
 void TextAreaTest::erasingInARowIsOneUndo()
 {
-    area->SetText(QStringLiteral("keep this"));
-    area->SetSelStart(9);
-    area->SetFocus();
+    area->setText(QStringLiteral("keep this"));
+    area->setSelectionStart(9);
+    area->setFocus();
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(area, Qt::Key_Backspace);
-    QCOMPARE(area->Text(), QStringLiteral("keep "));
-    area->Undo();
-    QCOMPARE(area->Text(), QStringLiteral("keep this"));
+    QCOMPARE(area->text(), QStringLiteral("keep "));
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("keep this"));
 }
 
 void TextAreaTest::undoTogglesAndTextEmptiesHistory()
 {
-    area->SetText(QStringLiteral("start"));
-    area->SetSelStart(5);
+    area->setText(QStringLiteral("start"));
+    area->setSelectionStart(5);
     QTest::keyClicks(area, QStringLiteral(" more"));
-    QCOMPARE(area->Text(), QStringLiteral("start more"));
+    QCOMPARE(area->text(), QStringLiteral("start more"));
 
-    area->Undo();
-    QCOMPARE(area->Text(), QStringLiteral("start"));
-    area->Undo();
-    QCOMPARE(area->Text(), QStringLiteral("start more"));
-    area->Undo();
-    QCOMPARE(area->Text(), QStringLiteral("start"));
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("start"));
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("start more"));
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("start"));
 
-    area->SetText(QStringLiteral("fresh"));
-    area->Undo();
-    QCOMPARE(area->Text(), QStringLiteral("fresh"));
+    area->setText(QStringLiteral("fresh"));
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("fresh"));
 }
 
 void TextAreaTest::windowShortcutsWinOverTheWidget()
@@ -586,18 +587,18 @@ void TextAreaTest::windowShortcutsWinOverTheWidget()
     }
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    text->SetText(QStringLiteral("abcdef"));
-    text->SetSelStart(1);
-    text->SetFocus();
+    text->setText(QStringLiteral("abcdef"));
+    text->setSelectionStart(1);
+    text->setFocus();
 
     for (const QKeySequence &key : keys)
         QTest::keySequence(text, key);
 
     for (const QKeySequence &key : keys)
         QCOMPARE(triggered.value(key.toString()), 1);
-    QCOMPARE(text->Text(), QStringLiteral("abcdef"));
-    QCOMPARE(text->SelStart(), 1);
-    QCOMPARE(text->SelLength(), 0);
+    QCOMPARE(text->text(), QStringLiteral("abcdef"));
+    QCOMPARE(text->selectionStart(), 1);
+    QCOMPARE(text->selectionLength(), 0);
 }
 
 void TextAreaTest::ctrlZReachesTheUndo()
@@ -607,32 +608,32 @@ void TextAreaTest::ctrlZReachesTheUndo()
     window.setCentralWidget(text);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    text->SetFocus();
+    text->setFocus();
     QTest::keyClicks(text, QStringLiteral("typed"));
 
     QTest::keySequence(text, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QCOMPARE(text->Text(), QString());
+    QCOMPARE(text->text(), QString());
     QTest::keySequence(text, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QCOMPARE(text->Text(), QStringLiteral("typed"));
+    QCOMPARE(text->text(), QStringLiteral("typed"));
 }
 
 void TextAreaTest::formattingStartsAsDesignedAndIsKept()
 {
-    QCOMPARE(area->Font().family(), QStringLiteral("Times New Roman"));
-    QCOMPARE(area->Font().pointSizeF(), 9.75);
-    QVERIFY(!area->SelBold());
-    QVERIFY(!area->SelItalic());
-    QCOMPARE(area->BackColor(), area->palette().color(QPalette::Base));
+    QCOMPARE(area->textFont().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(area->textFont().pointSizeF(), 9.75);
+    QVERIFY(!area->textFont().bold());
+    QVERIFY(!area->textFont().italic());
+    QCOMPARE(area->backgroundColor(), area->palette().color(QPalette::Base));
 
     QFont font(QStringLiteral("Courier New"));
     font.setPointSizeF(14.25);
     font.setBold(true);
-    area->SetFont(font);
-    area->SetSelColor(QColor(10, 20, 30));
-    QCOMPARE(area->SelFontName(), QStringLiteral("Courier New"));
-    QCOMPARE(area->SelFontSize(), 14.25);
-    QVERIFY(area->SelBold());
-    QCOMPARE(area->SelColor(), QColor(10, 20, 30));
+    area->setTextFont(font);
+    area->setTextColor(QColor(10, 20, 30));
+    QCOMPARE(area->textFont().family(), QStringLiteral("Courier New"));
+    QCOMPARE(area->textFont().pointSizeF(), 14.25);
+    QVERIFY(area->textFont().bold());
+    QCOMPARE(area->textColor(), QColor(10, 20, 30));
     // What is shown is what the area reports.
     QVERIFY(area->viewport()->font().bold());
     QCOMPARE(area->viewport()->font().pointSizeF(), 14.25);
@@ -640,7 +641,7 @@ void TextAreaTest::formattingStartsAsDesignedAndIsKept()
 
 void TextAreaTest::accessibleTextAnswersByUnits()
 {
-    area->SetText(QStringLiteral("first line\r\n\u00e9 second word\r\nlast"));
+    area->setText(QStringLiteral("first line\r\n\u00e9 second word\r\nlast"));
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(area);
     QVERIFY(accessible);
     QAccessibleTextInterface *text = accessible->textInterface();
@@ -656,7 +657,7 @@ void TextAreaTest::accessibleTextAnswersByUnits()
     QCOMPARE(start, 14);
 
     text->setSelection(0, 2, 5);
-    QCOMPARE(area->SelText(), QStringLiteral("rst"));
+    QCOMPARE(area->selectedText(), QStringLiteral("rst"));
     QCOMPARE(text->cursorPosition(), 5);
 }
 

@@ -123,7 +123,7 @@ class RandomEditor
 public:
     RandomEditor(PlainTextArea &area, quint32 seed) : m_area(area), m_random(seed)
     {
-        m_area.SetChangeHandler([this] { m_textsAtChange.append(m_area.Text()); });
+        QObject::connect(&m_area, &PlainTextArea::textChanged, [this] { m_textsAtChange.append(m_area.text()); });
     }
 
     // Applies one random step and returns what it did, as a replayable
@@ -167,22 +167,22 @@ public:
     {
         if (!m_problem.isEmpty())
             return m_problem;
-        const QString text = m_area.Text();
+        const QString text = m_area.text();
         if (text != m_model.text)
             return QStringLiteral("Text() is %1, expected %2").arg(visible(text), visible(m_model.text));
         bool sameText = false;
-        m_area.ReadText([&](QStringView read) { sameText = read == m_model.text; });
+        m_area.readText([&](QStringView read) { sameText = read == m_model.text; });
         if (!sameText)
             return QStringLiteral("ReadText() differs from %1").arg(visible(m_model.text));
-        if (m_area.SelStart() != m_model.start || m_area.SelLength() != m_model.length)
+        if (m_area.selectionStart() != m_model.start || m_area.selectionLength() != m_model.length)
             return QStringLiteral("selection is %1+%2, expected %3+%4 in %5")
-                .arg(m_area.SelStart()).arg(m_area.SelLength())
+                .arg(m_area.selectionStart()).arg(m_area.selectionLength())
                 .arg(m_model.start).arg(m_model.length).arg(visible(text));
-        if (m_area.SelText() != m_model.text.mid(m_model.start, m_model.length))
-            return QStringLiteral("SelText() is %1").arg(visible(m_area.SelText()));
-        if (m_area.LineBreak() != m_model.lineBreak)
+        if (m_area.selectedText() != m_model.text.mid(m_model.start, m_model.length))
+            return QStringLiteral("SelText() is %1").arg(visible(m_area.selectedText()));
+        if (m_area.lineBreak() != m_model.lineBreak)
             return QStringLiteral("LineBreak() is %1, expected %2")
-                .arg(visible(m_area.LineBreak()), visible(m_model.lineBreak));
+                .arg(visible(m_area.lineBreak()), visible(m_model.lineBreak));
         const bool changed = m_model.text != m_before;
         if (m_textsAtChange.size() != (changed ? 1 : 0))
             return QStringLiteral("change handler called %1 times, expected %2")
@@ -267,7 +267,7 @@ private:
     QString setSelStart()
     {
         const qsizetype position = randomPosition();
-        m_area.SetSelStart(position);
+        m_area.setSelectionStart(position);
         m_model.start = qBound<qsizetype>(0, position, m_model.text.size());
         if (splitsSurrogatePair(m_model.text, m_model.start))
             --m_model.start;
@@ -282,7 +282,7 @@ private:
         if (end < m_model.start)
             end = 2 * m_model.start - end;
         const qsizetype length = end - m_model.start;
-        m_area.SetSelLength(length);
+        m_area.setSelectionLength(length);
         end = qMin(end, m_model.text.size());
         if (splitsSurrogatePair(m_model.text, end))
             --end;
@@ -345,7 +345,7 @@ private:
         const bool again = m_model.length > 0 && m_random.bounded(3) == 0;
         const QString text = again ? m_model.text.mid(m_model.start, m_model.length) : randomText(6, QString());
         const QString inserted = withLineBreak(text, m_model.lineBreak);
-        m_area.SetSelText(text);
+        m_area.replaceSelection(text);
         edit(inserted);
         return QStringLiteral("SetSelText(%1)").arg(visible(text));
     }
@@ -354,7 +354,7 @@ private:
     // and undo included.
     QString setText(const QString &text)
     {
-        m_area.SetText(text);
+        m_area.setText(text);
         if (text != m_model.text) {
             m_model = AreaModel{text, 0, 0, lineBreakOf(text)};
             m_undo.assign(text);
@@ -364,8 +364,8 @@ private:
 
     QString undo()
     {
-        m_area.Undo();
-        const QString text = m_area.Text();
+        m_area.undo();
+        const QString text = m_area.text();
         if (m_undo.lastStepWasUndo) {
             m_model.text = m_undo.beforeLastUndo;
             if (m_undo.editsBack != UndoHistory::Unknown && m_model.text != m_before)
@@ -383,8 +383,8 @@ private:
 
         // Where Undo leaves the caret is the widget's choice; it only has to
         // lie inside the text.
-        m_model.start = m_area.SelStart();
-        m_model.length = m_area.SelLength();
+        m_model.start = m_area.selectionStart();
+        m_model.length = m_area.selectionLength();
         if (m_model.start < 0 || m_model.length < 0 || m_model.start + m_model.length > text.size())
             m_problem = QStringLiteral("selection %1+%2 lies outside %3")
                 .arg(m_model.start).arg(m_model.length).arg(visible(text));

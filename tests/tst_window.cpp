@@ -439,7 +439,7 @@ void tst_window::showToolbarAndItsCheckMark()
     QFETCH(bool, openMenu);
     QFETCH(bool, shown);
     QFETCH(bool, checked);
-    txtNote->SetFocus();
+    txtNote->setFocus();
 
     for (int i = 0; i < ctrlT; ++i)
         QTest::keySequence(txtNote, QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -478,31 +478,31 @@ void tst_window::windowShortcutsInTheTextArea()
     QFETCH(QKeySequence, key);
     QFETCH(QString, entry);
     isolateCommands();
-    txtNote->SetText(QStringLiteral("ab\r\ncdef"));
-    txtNote->SetSelStart(5);
-    txtNote->SetSelLength(1);
-    txtNote->SetFocus();
+    txtNote->setText(QStringLiteral("ab\r\ncdef"));
+    txtNote->setSelectionStart(5);
+    txtNote->setSelectionLength(1);
+    txtNote->setFocus();
 
     QTest::keySequence(txtNote, key);
 
     QCOMPARE(m_triggered, (QHash<QString, int>{{entry, 1}}));
-    QCOMPARE(txtNote->Text(), QStringLiteral("ab\r\ncdef"));
-    QCOMPARE(txtNote->SelStart(), 5);
-    QCOMPARE(txtNote->SelLength(), 1);
+    QCOMPARE(txtNote->text(), QStringLiteral("ab\r\ncdef"));
+    QCOMPARE(txtNote->selectionStart(), 5);
+    QCOMPARE(txtNote->selectionLength(), 1);
 }
 
 void tst_window::ctrlZReachesTheTextAreaUndo()
 {
     isolateCommands();
-    txtNote->SetText(QStringLiteral("abc"));
-    txtNote->SetSelStart(3);
-    txtNote->SetFocus();
+    txtNote->setText(QStringLiteral("abc"));
+    txtNote->setSelectionStart(3);
+    txtNote->setFocus();
     QTest::keyClick(txtNote, Qt::Key_D);
-    QCOMPARE(txtNote->Text(), QStringLiteral("abcd"));
+    QCOMPARE(txtNote->text(), QStringLiteral("abcd"));
 
     QTest::keySequence(txtNote, QKeySequence(Qt::CTRL | Qt::Key_Z));
 
-    QCOMPARE(txtNote->Text(), QStringLiteral("abc"));
+    QCOMPARE(txtNote->text(), QStringLiteral("abc"));
     QVERIFY(m_triggered.isEmpty());
 }
 
@@ -522,7 +522,7 @@ void tst_window::helpLinksPassTheAddress()
 {
     QFETCH(QString, control);
     QFETCH(QString, address);
-    txtNote->SetText(QStringLiteral("kept"));
+    txtNote->setText(QStringLiteral("kept"));
     window->context().document.DocumentModified = true;
     const QString title = window->windowTitle();
 
@@ -540,14 +540,14 @@ void tst_window::helpLinksPassTheAddress()
     QCOMPARE(call.directory, QStringLiteral("C:\\"));
     QCOMPARE(call.showCommand, 1);
     QCOMPARE(QApplication::focusWidget(), decoy);
-    QCOMPARE(txtNote->Text(), QStringLiteral("kept"));
+    QCOMPARE(txtNote->text(), QStringLiteral("kept"));
     QCOMPARE(window->windowTitle(), title);
     QVERIFY(window->context().document.DocumentModified);
 }
 
 void tst_window::newWindowStartsTheProgramOfThisFolder()
 {
-    txtNote->SetText(QStringLiteral("kept"));
+    txtNote->setText(QStringLiteral("kept"));
     window->context().document.DocumentModified = true;
 
     entry("mnuOptionsLaunch")->trigger();
@@ -558,7 +558,7 @@ void tst_window::newWindowStartsTheProgramOfThisFolder()
         QCOMPARE(call.path, QCoreApplication::applicationDirPath() + QStringLiteral("\\fernmoss.exe"));
         QCOMPARE(call.windowStyle, 1);
     }
-    QCOMPARE(txtNote->Text(), QStringLiteral("kept"));
+    QCOMPARE(txtNote->text(), QStringLiteral("kept"));
     QVERIFY(window->context().document.DocumentModified);
 }
 
@@ -760,10 +760,10 @@ void tst_window::runningOutOfMemoryIsTold()
     QFETCH(bool, typed);
     // 200 MB of text with no room after it: the next unit moves all of it,
     // more than is left, while the message box still has what it needs.
-    txtNote->SetText(QString(100 << 20, u'a'));
-    txtNote->SetSelStart(txtNote->TextLength());
-    txtNote->SetSelText(QString(64 * 1024, u'b'));
-    const qsizetype length = txtNote->TextLength();
+    txtNote->setText(QString(100 << 20, u'a'));
+    txtNote->setSelectionStart(txtNote->textLength());
+    txtNote->replaceSelection(QString(64 * 1024, u'b'));
+    const qsizetype length = txtNote->textLength();
     txtNote->setFocus();
     QString told;
     QTimer::singleShot(0, this, [&] {
@@ -782,7 +782,7 @@ void tst_window::runningOutOfMemoryIsTold()
     }
 
     QCOMPARE(told, QStringLiteral("Fernmoss|There is not enough memory to finish this. The text was left as it was."));
-    QCOMPARE(txtNote->TextLength(), length);
+    QCOMPARE(txtNote->textLength(), length);
 }
 
 QTEST_MAIN(tst_window)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextFind.h"
+#include "platform/textarea/TextFind.h"
 
 #include <QColor>
 #include <QFont>

@@ -40,7 +40,7 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     , m_shell(shell ? *shell : m_qtShell)
     , m_processes(processes ? *processes : m_qtProcesses)
     , CMDialog1(this, [this]() -> QPrinter & { return printer(); })
-    , m_context{*txtNote, *this, m_messageBox, m_mousePointer, m_files, CMDialog1, m_settings, m_recentMenu,
+    , m_context{m_textArea, *this, m_messageBox, m_mousePointer, m_files, CMDialog1, m_settings, m_recentMenu,
                 m_clipboard, m_keystrokes, m_clock, m_printSurface, m_memory, {}, {}}
 {
     setObjectName(QStringLiteral("frmSDI"));
@@ -60,12 +60,12 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     m_client->resize(TwipsToPixels(6630, 5190));
     picToolbar = BuildToolbar(
         m_client, [&menus](const char *entry) { return menus.entries.value(QLatin1String(entry)); },
-        [this] { txtNote->SetFocus(); });
+        [this] { m_textArea.SetFocus(); });
     connect(picToolbar, &ToolbarStrip::clicked, this, &frmSDI::picToolbar_Click);
 
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setGeometry(TwipsToPixels(0, 461, 6615, 4695));
-    txtNote->SetChangeHandler([this] { txtNote_Change(); });
+    connect(txtNote, &PlainTextArea::textChanged, this, &frmSDI::txtNote_Change);
     connect(txtNote, &PlainTextArea::outOfMemory, this, &frmSDI::ShowOutOfMemory);
     // The text area's context menu offers the Edit menu's entries.
     txtNote->addActions(menus.menus.value(QStringLiteral("mnuEdit"))->actions());
@@ -123,8 +123,9 @@ bool frmSDI::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_client && event->type() == QEvent::Resize)
         Form_Resize();
-    // The window's shortcut keys belong to the window: the text area has key
-    // bindings of its own (Ctrl+T swaps lines) that must not claim them.
+    // The window's shortcut keys belong to the window, whatever keys the
+    // text area claims ahead of shortcuts as a text control does (Delete and
+    // the clipboard keys among them).
     if (watched == txtNote && event->type() == QEvent::ShortcutOverride
         && IsWindowShortcut(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
         event->ignore();
@@ -315,5 +316,5 @@ void frmSDI::mnuAbout_Click()
 
 void frmSDI::picToolbar_Click()
 {
-    txtNote->SetFocus();
+    m_textArea.SetFocus();
 }

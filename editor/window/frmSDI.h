@@ -12,6 +12,7 @@
 #include "platform/QtProcessStarter.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/QtShellOpen.h"
+#include "platform/QtTextArea.h"
 #include "platform/SystemMemory.h"
 #include "platform/QtTextFiles.h"
 #include "platform/WindowCaption.h"
@@ -106,6 +107,7 @@ private:
 
     QWidget *m_client;
     PlainTextArea *txtNote;
+    QtTextArea m_textArea{*txtNote};
     ToolbarStrip *picToolbar = nullptr;
     QMenu *mnuOptions = nullptr;
     QAction *mnuOptionsToolbar = nullptr;

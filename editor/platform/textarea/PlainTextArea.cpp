@@ -20,17 +20,17 @@ PlainTextArea::PlainTextArea(QWidget *parent)
     setContextMenuPolicy(Qt::ActionsContextMenu);
     m_font.setPointSizeF(9.75);
     fontChanged();
-    SetBackColor(m_backColor);
+    setBackgroundColor(m_backColor);
 }
 
 PlainTextArea::~PlainTextArea() = default;
 
-QString PlainTextArea::Text() const
+QString PlainTextArea::text() const
 {
     return m_buffer.view().toString();
 }
 
-void PlainTextArea::SetText(const QString &text)
+void PlainTextArea::setText(const QString &text)
 {
     if (m_buffer.view() == text)
         return;
@@ -38,23 +38,18 @@ void PlainTextArea::SetText(const QString &text)
     assigned();
 }
 
-void PlainTextArea::ReadText(const std::function<void(QStringView text)> &use) const
+void PlainTextArea::readText(const std::function<void(QStringView text)> &use) const
 {
     use(m_buffer.view());
 }
 
-bool PlainTextArea::LoadText(const std::function<bool(TextSink &sink)> &produce)
+bool PlainTextArea::loadText(const std::function<bool(Loader &loader)> &produce)
 {
-    struct BufferSink : TextSink
-    {
-        void reserve(qsizetype units) override { buffer.reserve(units); }
-        void append(QStringView piece) override { buffer.append(piece); }
-        TextBuffer buffer;
-    } sink;
-    if (!produce(sink))
+    Loader loader;
+    if (!produce(loader))
         return false;
-    if (sink.buffer.view() != m_buffer.view()) {
-        m_buffer = std::move(sink.buffer);
+    if (loader.m_buffer.view() != m_buffer.view()) {
+        m_buffer = std::move(loader.m_buffer);
         assigned();
     }
     return true;
@@ -79,44 +74,43 @@ void PlainTextArea::assigned()
         QAccessibleEvent event(this, QAccessible::TextUpdated);
         QAccessible::updateAccessibility(&event);
     }
-    if (m_changeHandler)
-        m_changeHandler();
+    emit textChanged();
 }
 
-void PlainTextArea::SetSelStart(qsizetype start)
+void PlainTextArea::setSelectionStart(qsizetype start)
 {
     select(start, start);
 }
 
-void PlainTextArea::SetSelLength(qsizetype length)
+void PlainTextArea::setSelectionLength(qsizetype length)
 {
-    const qsizetype start = SelStart();
+    const qsizetype start = selectionStart();
     select(start, start + qMax<qsizetype>(length, 0));
 }
 
-QString PlainTextArea::SelText() const
+QString PlainTextArea::selectedText() const
 {
-    return textBetween(SelStart(), SelStart() + SelLength());
+    return textBetween(selectionStart(), selectionStart() + selectionLength());
 }
 
-void PlainTextArea::SetSelText(const QString &text)
+void PlainTextArea::replaceSelection(const QString &text)
 {
-    replace(SelStart(), SelStart() + SelLength(), withDocumentBreaks(text), UndoStep::Kind::Other);
+    replace(selectionStart(), selectionStart() + selectionLength(), withDocumentBreaks(text), UndoStep::Kind::Other);
 }
 
-void PlainTextArea::SetSelColor(const QColor &color)
+void PlainTextArea::setTextColor(const QColor &color)
 {
     m_textColor = color;
     viewport()->update();
 }
 
-void PlainTextArea::SetFont(const QFont &font)
+void PlainTextArea::setTextFont(const QFont &font)
 {
     m_font = font;
     fontChanged();
 }
 
-void PlainTextArea::SetBackColor(const QColor &color)
+void PlainTextArea::setBackgroundColor(const QColor &color)
 {
     m_backColor = color;
     QPalette colors = viewport()->palette();
@@ -126,12 +120,7 @@ void PlainTextArea::SetBackColor(const QColor &color)
     viewport()->setBackgroundRole(QPalette::Base);
 }
 
-void PlainTextArea::SetFocus()
-{
-    setFocus(Qt::OtherFocusReason);
-}
-
-void PlainTextArea::Undo()
+void PlainTextArea::undo()
 {
     if (m_undo.position < 0)
         return;
@@ -141,15 +130,10 @@ void PlainTextArea::Undo()
     m_undo = UndoStep{step.position, step.inserted, step.removed, UndoStep::Kind::Other};
 }
 
-qsizetype PlainTextArea::Find(QStringView pattern, qsizetype from, FindDirection direction,
+qsizetype PlainTextArea::find(QStringView pattern, qsizetype from, FindDirection direction,
                               Qt::CaseSensitivity caseSensitivity) const
 {
     return FindInText(m_buffer.view(), pattern, from, direction, caseSensitivity);
-}
-
-void PlainTextArea::SetChangeHandler(std::function<void()> handler)
-{
-    m_changeHandler = std::move(handler);
 }
 
 qsizetype PlainTextArea::lineEndOf(qsizetype position) const
@@ -220,13 +204,13 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     ensureCaretVisible();
     restartCaretBlink();
     viewport()->update();
-    if (!same && m_changeHandler)
-        m_changeHandler();
+    if (!same)
+        emit textChanged();
 }
 
 void PlainTextArea::typeText(const QString &text)
 {
-    replace(SelStart(), SelStart() + SelLength(), text, UndoStep::Kind::Typing);
+    replace(selectionStart(), selectionStart() + selectionLength(), text, UndoStep::Kind::Typing);
 }
 
 void PlainTextArea::erase(qsizetype from, qsizetype to, UndoStep::Kind kind)

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "platform/TextArea.h"
+#include "TextFind.h"
 #include "TextBuffer.h"
 #include "TextRows.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QColor>
+#include <QFont>
 #include <QHash>
 
+#include <functional>
 #include <memory>
 
 class QTextLayout;
@@ -20,7 +23,7 @@ class QTextLayout;
 //
 // The whole area carries one font and one text colour: the editor formats
 // nothing but the whole text. Long lines scroll sideways; nothing wraps.
-class PlainTextArea : public QAbstractScrollArea, public TextArea
+class PlainTextArea : public QAbstractScrollArea
 {
     Q_OBJECT
 
@@ -28,36 +31,58 @@ public:
     explicit PlainTextArea(QWidget *parent = nullptr);
     ~PlainTextArea() override;
 
-    QString Text() const override;
-    void SetText(const QString &text) override;
-    void ReadText(const std::function<void(QStringView text)> &use) const override;
-    bool LoadText(const std::function<bool(TextSink &sink)> &produce) override;
-    qsizetype TextLength() const override { return m_buffer.size(); }
-    qsizetype SelStart() const override { return qMin(m_anchor, m_caret); }
-    void SetSelStart(qsizetype start) override;
-    qsizetype SelLength() const override { return qAbs(m_caret - m_anchor); }
-    void SetSelLength(qsizetype length) override;
-    QString SelText() const override;
-    void SetSelText(const QString &text) override;
+    // The text exactly as assigned and edited. Positions and lengths count
+    // UTF-16 units, a CR LF pair counting two. An edit that runs out of
+    // memory throws std::bad_alloc and leaves the area as it was.
+    QString text() const;
+    // Replaces everything and empties the undo history.
+    void setText(const QString &text);
+    // The text without a copy, valid during the call of `use` only.
+    void readText(const std::function<void(QStringView text)> &use) const;
+    // What a text is loaded through, piece by piece.
+    class Loader
+    {
+    public:
+        void reserve(qsizetype units) { m_buffer.reserve(units); }
+        void append(QStringView piece) { m_buffer.append(piece); }
 
-    QColor SelColor() const override { return m_textColor; }
-    void SetSelColor(const QColor &color) override;
-    QString SelFontName() const override { return m_font.family(); }
-    qreal SelFontSize() const override { return m_font.pointSizeF(); }
-    bool SelBold() const override { return m_font.bold(); }
-    bool SelItalic() const override { return m_font.italic(); }
+    private:
+        friend class PlainTextArea;
+        TextBuffer m_buffer;
+    };
+    // setText with the text `produce` hands to the loader, built in place
+    // with no copy; when `produce` returns false or throws, the area stays
+    // as it was.
+    bool loadText(const std::function<bool(Loader &loader)> &produce);
+    qsizetype textLength() const { return m_buffer.size(); }
 
-    QFont Font() const override { return m_font; }
-    void SetFont(const QFont &font) override;
-    QColor BackColor() const override { return m_backColor; }
-    void SetBackColor(const QColor &color) override;
+    qsizetype selectionStart() const { return qMin(m_anchor, m_caret); }
+    qsizetype selectionLength() const { return qAbs(m_caret - m_anchor); }
+    // Collapses the selection: set its start before its length.
+    void setSelectionStart(qsizetype start);
+    void setSelectionLength(qsizetype length);
+    QString selectedText() const;
+    // Replaces the selection, leaving the caret after the new text; its
+    // line breaks become the document's.
+    void replaceSelection(const QString &text);
 
-    void SetFocus() override;
-    void Undo() override;
-    qsizetype Find(QStringView pattern, qsizetype from, FindDirection direction,
-                   Qt::CaseSensitivity caseSensitivity) const override;
-    QString LineBreak() const override { return m_lineBreak; }
-    void SetChangeHandler(std::function<void()> handler) override;
+    // The one font and the colours of the whole area.
+    QFont textFont() const { return m_font; }
+    void setTextFont(const QFont &font);
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor &color);
+    QColor backgroundColor() const { return m_backColor; }
+    void setBackgroundColor(const QColor &color);
+
+    // The single-level undo: a second undo puts back what the first took.
+    void undo();
+    // Where `pattern` occurs from `from` in that direction (FindInText), or
+    // -1, searched in place.
+    qsizetype find(QStringView pattern, qsizetype from, FindDirection direction,
+                   Qt::CaseSensitivity caseSensitivity) const;
+    // CR LF, or LF or CR alone for a text that held only that break when it
+    // was assigned.
+    QString lineBreak() const { return m_lineBreak; }
 
     // For the accessible interface and the tests: the caret (the moving end
     // of the selection), a piece of the text, and where a position shows.
@@ -74,6 +99,10 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
+    // Once for every operation that changes the content: not for a font or
+    // colour, not for the same text assigned again, not while an input
+    // method composes.
+    void textChanged();
     // Something typed into the area needed more memory than there is; the
     // text is as it was.
     void outOfMemory();
@@ -152,7 +181,6 @@ private:
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;
     QString m_lineBreak = QStringLiteral("\r\n");
-    std::function<void()> m_changeHandler;
     UndoStep m_undo;
 
     QFont m_font;

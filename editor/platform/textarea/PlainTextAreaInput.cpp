@@ -70,17 +70,17 @@ void PlainTextArea::keyPressEvent(QKeyEvent *event)
 try {
     const bool control = event->modifiers() & Qt::ControlModifier;
     if (event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier) {
-        Undo();
+        undo();
     } else if (moveCaret(event)) {
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         typeText(m_lineBreak);
     } else if (event->key() == Qt::Key_Backspace) {
-        if (SelLength() > 0)
-            erase(SelStart(), SelStart() + SelLength(), UndoStep::Kind::Other);
+        if (selectionLength() > 0)
+            erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
         else
             erase(control ? previousWordStart(m_caret) : m_caret - unitsBefore(m_buffer, m_caret), m_caret,
                   control ? UndoStep::Kind::Other : UndoStep::Kind::Erasing);
-    } else if (event->key() == Qt::Key_Delete && control && SelLength() == 0) {
+    } else if (event->key() == Qt::Key_Delete && control && selectionLength() == 0) {
         erase(m_caret, nextWordStart(m_caret), UndoStep::Kind::Other);
     } else if (isTypedText(*event)) {
         typeText(event->text());
@@ -99,13 +99,13 @@ bool PlainTextArea::moveCaret(QKeyEvent *event)
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     const qsizetype row = m_rows.rowOf(m_caret);
-    const bool collapse = !extend && SelLength() > 0;
+    const bool collapse = !extend && selectionLength() > 0;
     switch (event->key()) {
     case Qt::Key_Left:
-        moveTo(collapse ? SelStart() : control ? previousWordStart(m_caret) : previousPosition(m_caret), extend);
+        moveTo(collapse ? selectionStart() : control ? previousWordStart(m_caret) : previousPosition(m_caret), extend);
         return true;
     case Qt::Key_Right:
-        moveTo(collapse ? SelStart() + SelLength() : control ? nextWordStart(m_caret) : nextPosition(m_caret), extend);
+        moveTo(collapse ? selectionStart() + selectionLength() : control ? nextWordStart(m_caret) : nextPosition(m_caret), extend);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -329,7 +329,7 @@ QVariant PlainTextArea::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImSurroundingText:
         return textBetween(lineStart, qMin(lineEndOf(m_caret), lineStart + TextRows::kRowLength * 4));
     case Qt::ImCurrentSelection:
-        return SelText();
+        return selectedText();
     case Qt::ImHints:
         return int(Qt::ImhMultiLine);
     default:

@@ -101,8 +101,8 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
     const qsizetype first = firstVisibleRow() + event->rect().top() / m_rowHeight;
     const qsizetype last = qMin(m_rows.count() - 1, firstVisibleRow() + event->rect().bottom() / m_rowHeight);
     const qreal left = kIndent - horizontalScrollBar()->value();
-    const qsizetype selectionStart = SelStart();
-    const qsizetype selectionEnd = SelStart() + SelLength();
+    const qsizetype selectionFrom = selectionStart();
+    const qsizetype selectionTo = selectionFrom + selectionLength();
     const QPalette colors = palette();
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
 
@@ -115,10 +115,10 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
         const qsizetype rowEnd = row.start + row.text.size();
 
         QList<QTextLayout::FormatRange> selections;
-        if (selectionStart < rowEnd && selectionEnd > row.start) {
+        if (selectionFrom < rowEnd && selectionTo > row.start) {
             QTextLayout::FormatRange selected;
-            selected.start = int(qMax(selectionStart, row.start) - row.start);
-            selected.length = int(qMin(selectionEnd, rowEnd) - row.start) - selected.start;
+            selected.start = int(qMax(selectionFrom, row.start) - row.start);
+            selected.length = int(qMin(selectionTo, rowEnd) - row.start) - selected.start;
             selected.format.setBackground(colors.brush(group, QPalette::Highlight));
             selected.format.setForeground(colors.brush(group, QPalette::HighlightedText));
             selections.append(selected);
@@ -126,7 +126,7 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
         row.layout->draw(&painter, QPointF(left, y), selections);
 
         // A selected line break shows as a space's width of selection.
-        if (row.lastOfLine && selectionStart <= rowEnd && selectionEnd > rowEnd) {
+        if (row.lastOfLine && selectionFrom <= rowEnd && selectionTo > rowEnd) {
             const qreal x = left + row.layout->lineAt(0).naturalTextWidth();
             painter.fillRect(QRectF(x, y, m_tabStop / 8, m_rowHeight), colors.brush(group, QPalette::Highlight));
         }

@@ -50,15 +50,15 @@ QAccessible::State TextAreaAccessible::state() const
 void TextAreaAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
 {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || area()->SelLength() == 0)
+    if (selectionIndex != 0 || area()->selectionLength() == 0)
         return;
-    *startOffset = int(area()->SelStart());
-    *endOffset = int(area()->SelStart() + area()->SelLength());
+    *startOffset = int(area()->selectionStart());
+    *endOffset = int(area()->selectionStart() + area()->selectionLength());
 }
 
 int TextAreaAccessible::selectionCount() const
 {
-    return area()->SelLength() > 0 ? 1 : 0;
+    return area()->selectionLength() > 0 ? 1 : 0;
 }
 
 void TextAreaAccessible::addSelection(int startOffset, int endOffset)
@@ -69,15 +69,15 @@ void TextAreaAccessible::addSelection(int startOffset, int endOffset)
 void TextAreaAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
-        area()->SetSelStart(area()->SelStart());
+        area()->setSelectionStart(area()->selectionStart());
 }
 
 void TextAreaAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
     if (selectionIndex != 0)
         return;
-    area()->SetSelStart(startOffset);
-    area()->SetSelLength(endOffset - startOffset);
+    area()->setSelectionStart(startOffset);
+    area()->setSelectionLength(endOffset - startOffset);
 }
 
 int TextAreaAccessible::cursorPosition() const
@@ -87,12 +87,12 @@ int TextAreaAccessible::cursorPosition() const
 
 void TextAreaAccessible::setCursorPosition(int position)
 {
-    area()->SetSelStart(position);
+    area()->setSelectionStart(position);
 }
 
 QString TextAreaAccessible::text(int startOffset, int endOffset) const
 {
-    const qsizetype length = area()->TextLength();
+    const qsizetype length = area()->textLength();
     const qsizetype from = qBound(qsizetype(0), qsizetype(startOffset), length);
     return area()->textBetween(from, qBound(from, qsizetype(endOffset), length));
 }
@@ -100,7 +100,7 @@ QString TextAreaAccessible::text(int startOffset, int endOffset) const
 bool TextAreaAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundaryType, int *start, int *end) const
 {
     PlainTextArea *textArea = area();
-    const qsizetype length = textArea->TextLength();
+    const qsizetype length = textArea->textLength();
     if (offset < 0 || offset > length)
         return false;
     if (boundaryType == QAccessible::NoBoundary) {
@@ -164,12 +164,12 @@ QString TextAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
 
 int TextAreaAccessible::characterCount() const
 {
-    return int(area()->TextLength());
+    return int(area()->textLength());
 }
 
 QRect TextAreaAccessible::characterRect(int offset) const
 {
-    const QRect local = area()->characterRect(qBound(qsizetype(0), qsizetype(offset), area()->TextLength()));
+    const QRect local = area()->characterRect(qBound(qsizetype(0), qsizetype(offset), area()->textLength()));
     return QRect(area()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 

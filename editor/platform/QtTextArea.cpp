@@ -1,0 +1,64 @@
+#include "QtTextArea.h"
+
+#include "platform/textarea/PlainTextArea.h"
+
+QtTextArea::~QtTextArea()
+{
+    QObject::disconnect(m_changeConnection);
+}
+
+QString QtTextArea::Text() const { return m_area.text(); }
+void QtTextArea::SetText(const QString &text) { m_area.setText(text); }
+void QtTextArea::ReadText(const std::function<void(QStringView text)> &use) const { m_area.readText(use); }
+
+bool QtTextArea::LoadText(const std::function<bool(TextSink &sink)> &produce)
+{
+    return m_area.loadText([&produce](PlainTextArea::Loader &loader) {
+        struct : TextSink
+        {
+            void reserve(qsizetype units) override { loader->reserve(units); }
+            void append(QStringView piece) override { loader->append(piece); }
+            PlainTextArea::Loader *loader = nullptr;
+        } sink;
+        sink.loader = &loader;
+        return produce(sink);
+    });
+}
+
+qsizetype QtTextArea::TextLength() const { return m_area.textLength(); }
+
+qsizetype QtTextArea::SelStart() const { return m_area.selectionStart(); }
+void QtTextArea::SetSelStart(qsizetype start) { m_area.setSelectionStart(start); }
+qsizetype QtTextArea::SelLength() const { return m_area.selectionLength(); }
+void QtTextArea::SetSelLength(qsizetype length) { m_area.setSelectionLength(length); }
+QString QtTextArea::SelText() const { return m_area.selectedText(); }
+void QtTextArea::SetSelText(const QString &text) { m_area.replaceSelection(text); }
+
+QColor QtTextArea::SelColor() const { return m_area.textColor(); }
+void QtTextArea::SetSelColor(const QColor &color) { m_area.setTextColor(color); }
+QString QtTextArea::SelFontName() const { return m_area.textFont().family(); }
+qreal QtTextArea::SelFontSize() const { return m_area.textFont().pointSizeF(); }
+bool QtTextArea::SelBold() const { return m_area.textFont().bold(); }
+bool QtTextArea::SelItalic() const { return m_area.textFont().italic(); }
+
+QFont QtTextArea::Font() const { return m_area.textFont(); }
+void QtTextArea::SetFont(const QFont &font) { m_area.setTextFont(font); }
+QColor QtTextArea::BackColor() const { return m_area.backgroundColor(); }
+void QtTextArea::SetBackColor(const QColor &color) { m_area.setBackgroundColor(color); }
+
+void QtTextArea::SetFocus() { m_area.setFocus(Qt::OtherFocusReason); }
+void QtTextArea::Undo() { m_area.undo(); }
+
+qsizetype QtTextArea::Find(QStringView pattern, qsizetype from, FindDirection direction,
+                           Qt::CaseSensitivity caseSensitivity) const
+{
+    return m_area.find(pattern, from, direction, caseSensitivity);
+}
+
+QString QtTextArea::LineBreak() const { return m_area.lineBreak(); }
+
+void QtTextArea::SetChangeHandler(std::function<void()> handler)
+{
+    QObject::disconnect(m_changeConnection);
+    m_changeConnection = QObject::connect(&m_area, &PlainTextArea::textChanged, std::move(handler));
+}
