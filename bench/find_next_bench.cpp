@@ -16,7 +16,7 @@
 #include "fakes/FakeTextFiles.h"
 #include "fakes/FakeWindowCaption.h"
 #include "platform/QtTextArea.h"
-#include "platform/textarea/PlainTextArea.h"
+#include "textarea/PlainTextArea.h"
 #include "search/FindNextMatch.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "document/TextFile.h"
-#include "platform/textarea/PlainTextArea.h"
+#include "textarea/PlainTextArea.h"
 #include "search/FindNextMatch.h"
 #include "window/frmSDI.h"
 

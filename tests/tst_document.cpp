@@ -11,7 +11,7 @@
 #include "platform/QtTextFiles.h"
 #include "platform/SystemMemory.h"
 #include "platform/QtTextArea.h"
-#include "platform/textarea/PlainTextArea.h"
+#include "textarea/PlainTextArea.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "platform/QtClipboard.h"
 #include "platform/QtKeystrokeSender.h"
 #include "platform/QtTextArea.h"
-#include "platform/textarea/PlainTextArea.h"
+#include "textarea/PlainTextArea.h"
 #include "window/frmSDI.h"
 
 #include <QAction>

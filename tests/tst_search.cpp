@@ -1,8 +1,8 @@
 #include "SearchEditor.h"
 #include "fakes/FakeTextArea.h"
 #include "platform/QtTextArea.h"
-#include "platform/textarea/PlainTextArea.h"
-#include "platform/textarea/TextFind.h"
+#include "textarea/PlainTextArea.h"
+#include "textarea/TextFind.h"
 #include "search/FindNextMatch.h"
 
 #include <QRandomGenerator>

@@ -3,7 +3,7 @@
 #include "fakes/FakeProcessStarter.h"
 #include "fakes/FakeShellOpen.h"
 #include "platform/QtProcessStarter.h"
-#include "platform/textarea/PlainTextArea.h"
+#include "textarea/PlainTextArea.h"
 #include "window/Layout.h"
 #include "window/NewWindow.h"
 #include "window/Toolbar.h"

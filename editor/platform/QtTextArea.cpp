@@ -1,6 +1,6 @@
 #include "QtTextArea.h"
 
-#include "platform/textarea/PlainTextArea.h"
+#include "textarea/PlainTextArea.h"
 
 QtTextArea::~QtTextArea()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/textarea/TextFind.h"
+#include "textarea/TextFind.h"
 
 #include <QColor>
 #include <QFont>

@@ -13,7 +13,7 @@
 #include "document/Startup.h"
 #include "editing/EditingCommands.h"
 #include "editing/FontAndColor.h"
-#include "platform/textarea/PlainTextArea.h"
+#include "textarea/PlainTextArea.h"
 #include "platform/Twips.h"
 #include "printing/PrintCommands.h"
 #include "search/frmFind.h"

@@ -1,4 +1,4 @@
-#include "platform/textarea/PlainTextArea.h"
+#include "textarea/PlainTextArea.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "platform/textarea/TextBuffer.h"
-#include "platform/textarea/TextRows.h"
+#include "textarea/TextBuffer.h"
+#include "textarea/TextRows.h"
 
 #include <QRandomGenerator>
 #include <QTest>

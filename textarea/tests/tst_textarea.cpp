@@ -1,4 +1,4 @@
-#include "platform/textarea/PlainTextArea.h"
+#include "textarea/PlainTextArea.h"
 #include "ResourceLimit.h"
 
 #include <QAccessible>
