@@ -63,10 +63,10 @@ void PlainTextArea::assigned()
     m_anchor = m_caret = 0;
     m_undo = UndoStep();
     m_column = -1;
+    m_caretAtRowEnd = false;
     m_layouts.clear();
-    m_scrollWidth = 0;
     useLineBreakOf(m_buffer.view());
-    updateScrollBars();
+    measureWidestRows();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
@@ -160,8 +160,14 @@ qsizetype PlainTextArea::characterPosition(qsizetype position) const
 
 void PlainTextArea::select(qsizetype anchor, qsizetype caret)
 {
+    selectInRow(anchor, caret, -1);
+}
+
+void PlainTextArea::selectInRow(qsizetype anchor, qsizetype caret, qsizetype row)
+{
     m_anchor = characterPosition(anchor);
     m_caret = characterPosition(caret);
+    m_caretAtRowEnd = row >= 0 && m_caret == m_rows.row(row).end;
     m_column = -1;
     ensureCaretVisible();
     updateCaret();
@@ -186,7 +192,7 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
         } else {
             m_undo = UndoStep{from, removed, text, kind};
         }
-        m_rows.invalidate();
+        m_rows.replaced(from, to - from, text.size());
         if (QAccessible::isActive()) {
             if (!removed.isEmpty()) {
                 QAccessibleTextRemoveEvent event(this, int(from), removed);
@@ -199,7 +205,11 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
         }
     }
     m_anchor = m_caret = from + text.size();
+    // A caret after typed text that ends a row stays with that text.
+    m_caretAtRowEnd = !text.isEmpty();
     m_column = -1;
+    if (!same)
+        widthAfterEdit(from, to - from, text.size());
     updateScrollBars();
     ensureCaretVisible();
     restartCaretBlink();

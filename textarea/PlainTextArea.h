@@ -162,15 +162,28 @@ private:
     qsizetype previousWordStart(qsizetype position) const;
     qsizetype positionInRow(qsizetype row, qreal x) const;
     bool moveCaret(QKeyEvent *event);
-    void moveTo(qsizetype position, bool extend, bool keepColumn = false);
+    // With `row`, the caret shows in that row even where it ends the row at
+    // a seam, rather than at the start of the next.
+    void moveTo(qsizetype position, bool extend, bool keepColumn = false, qsizetype row = -1);
+    void selectInRow(qsizetype anchor, qsizetype caret, qsizetype row);
+    void selectAt(QPoint point, bool extend);
+    qsizetype caretRow() const { return m_rows.rowOf(m_caret, m_caretAtRowEnd); }
 
     // The view.
     const RowLayout &rowLayout(qsizetype row) const;
+    std::shared_ptr<QTextLayout> layOut(const QString &text, int preeditPosition = -1,
+                                        const QString &preedit = QString()) const;
+    qreal rowWidth(qsizetype start, qsizetype end) const;
+    qsizetype rowAt(QPoint point) const;
     int rowHeight() const { return m_rowHeight; }
     qsizetype firstVisibleRow() const;
     qsizetype visibleRows() const;
     qreal caretX() const;
     void updateScrollBars();
+    // The sideways range (PlainTextAreaScrollWidth.cpp).
+    void measureWidestRows();
+    void widthAfterEdit(qsizetype from, qsizetype removed, qsizetype inserted);
+    void noteRowWidth(qsizetype start, qsizetype end, qreal width);
     void ensureCaretVisible();
     void fontChanged();
     void restartCaretBlink();
@@ -180,6 +193,9 @@ private:
     TextRows m_rows{m_buffer};
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;
+    // Whether a caret at a seam shows at the end of the row before it, where
+    // End, a click past that row's end or the text typed there put it.
+    bool m_caretAtRowEnd = false;
     QString m_lineBreak = QStringLiteral("\r\n");
     UndoStep m_undo;
 
@@ -188,8 +204,13 @@ private:
     QColor m_backColor;
     int m_rowHeight = 1;
     qreal m_tabStop = 8;
-    // The widest row laid out so far: the sideways scroll range.
+    // The sideways scroll range: the width of the widest row measured, and
+    // where that row is (start and end), -1 when it is not known.
     qreal m_scrollWidth = 0;
+    qsizetype m_widestStart = -1;
+    qsizetype m_widestEnd = -1;
+    // Measures the widest rows again once an edit shrank the widest.
+    QBasicTimer m_widthTimer;
     // Where Up and Down aim, kept across vertical moves.
     qreal m_column = -1;
     QString m_preedit;

@@ -98,7 +98,7 @@ bool PlainTextArea::moveCaret(QKeyEvent *event)
 {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
-    const qsizetype row = m_rows.rowOf(m_caret);
+    const qsizetype row = caretRow();
     const bool collapse = !extend && selectionLength() > 0;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -126,26 +126,38 @@ bool PlainTextArea::moveCaret(QKeyEvent *event)
             verticalScrollBar()->setValue(int(verticalScrollBar()->value() + (target - row)));
         // Up on the first row goes to the text's start, Down on the last to its end.
         const qsizetype position = target == row ? (up ? 0 : m_buffer.size()) : positionInRow(target, column);
-        moveTo(position, extend, true);
+        moveTo(position, extend, true, target);
         if (target != row)
             m_column = column;
         return true;
     }
     case Qt::Key_Home:
-        moveTo(control ? 0 : m_rows.row(row).start, extend);
+    case Qt::Key_End: {
+        const bool home = event->key() == Qt::Key_Home;
+        if (control) {
+            moveTo(home ? 0 : m_buffer.size(), extend);
+            return true;
+        }
+        // To the start or end of the row shown; from there, as in a
+        // soft-wrapped line, on to the start or end of the line.
+        const TextRows::Row shown = m_rows.row(row);
+        if (home)
+            moveTo(m_caret == shown.start ? m_buffer.lineStart(shown.line) : shown.start, extend);
+        else if (m_caret == shown.end)
+            moveTo(m_buffer.lineEnd(shown.line), extend);
+        else
+            moveTo(shown.end, extend, false, row);
         return true;
-    case Qt::Key_End:
-        moveTo(control ? m_buffer.size() : m_rows.row(row).end, extend);
-        return true;
+    }
     default:
         return false;
     }
 }
 
-void PlainTextArea::moveTo(qsizetype position, bool extend, bool keepColumn)
+void PlainTextArea::moveTo(qsizetype position, bool extend, bool keepColumn, qsizetype row)
 {
     const qreal column = m_column;
-    select(extend ? m_anchor : position, position);
+    selectInRow(extend ? m_anchor : position, position, row);
     if (keepColumn)
         m_column = column;
 }
@@ -215,9 +227,16 @@ void PlainTextArea::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const qsizetype position = positionAt(event->position().toPoint());
-    select(event->modifiers() & Qt::ShiftModifier ? m_anchor : position, position);
+    selectAt(event->position().toPoint(), event->modifiers() & Qt::ShiftModifier);
     m_dragging = true;
+}
+
+// The caret to where the mouse points, shown in the row pointed at: past
+// the end of a row, at the end of that row.
+void PlainTextArea::selectAt(QPoint point, bool extend)
+{
+    const qsizetype position = positionAt(point);
+    selectInRow(extend ? m_anchor : position, position, rowAt(point));
 }
 
 void PlainTextArea::mouseMoveEvent(QMouseEvent *event)
@@ -225,7 +244,7 @@ void PlainTextArea::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragging || !(event->buttons() & Qt::LeftButton))
         return;
     m_dragPoint = event->position().toPoint();
-    select(m_anchor, positionAt(m_dragPoint));
+    selectAt(m_dragPoint, true);
     // Dragging past the edge scrolls on while the mouse stays there.
     if (viewport()->rect().contains(m_dragPoint))
         m_dragTimer.stop();
@@ -274,7 +293,9 @@ void PlainTextArea::timerEvent(QTimerEvent *event)
             vertical->setValue(vertical->value() - 1);
         else if (m_dragPoint.y() >= viewport()->height())
             vertical->setValue(vertical->value() + 1);
-        select(m_anchor, positionAt(m_dragPoint));
+        selectAt(m_dragPoint, true);
+    } else if (event->timerId() == m_widthTimer.timerId()) {
+        measureWidestRows();
     } else {
         QAbstractScrollArea::timerEvent(event);
     }

@@ -28,10 +28,9 @@ void PlainTextArea::fontChanged()
     m_tabStop = 8 * metrics.horizontalAdvance(QLatin1Char(' '));
     viewport()->setFont(m_font);
     m_layouts.clear();
-    m_scrollWidth = 0;
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(qMax(1, int(metrics.averageCharWidth() * 4)));
-    updateScrollBars();
+    measureWidestRows();
     ensureCaretVisible();
     viewport()->update();
 }
@@ -43,35 +42,50 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     const TextRows::Row row = m_rows.row(index);
     const QString text = textBetween(row.start, row.end);
     const bool composing = !m_preedit.isEmpty() && m_caret >= row.start && m_caret <= row.end
-        && m_rows.rowOf(m_caret) == index;
+        && caretRow() == index;
     const QString preedit = composing ? m_preedit : QString();
     RowLayout &cached = m_layouts[index];
     if (cached.layout && cached.start == row.start && cached.text == text && cached.lastOfLine == row.lastOfLine
         && cached.preedit == preedit)
         return cached;
 
+    auto layout = layOut(text, composing ? int(m_caret - row.start) : -1, preedit);
+    cached = RowLayout{row.start, text, row.lastOfLine, preedit, layout};
+
+    // A row in view wider than the rows measured widens the range.
+    const qreal width = layout->lineAt(0).naturalTextWidth() + kCaretWidth;
+    if (width > m_scrollWidth) {
+        auto *self = const_cast<PlainTextArea *>(this);
+        self->noteRowWidth(row.start, row.end, width);
+        self->updateScrollBars();
+    }
+    return cached;
+}
+
+// A row's text in one line, with the input method's composition at
+// `preeditPosition` when there is one.
+std::shared_ptr<QTextLayout> PlainTextArea::layOut(const QString &text, int preeditPosition,
+                                                   const QString &preedit) const
+{
     auto layout = std::make_shared<QTextLayout>(text, m_font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(m_tabStop);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
-    if (composing)
-        layout->setPreeditArea(int(m_caret - row.start), preedit);
+    if (preeditPosition >= 0)
+        layout->setPreeditArea(preeditPosition, preedit);
     layout->beginLayout();
     QTextLine line = layout->createLine();
     line.setPosition(QPointF(0, 0));
     layout->endLayout();
-    cached = RowLayout{row.start, text, row.lastOfLine, preedit, layout};
+    return layout;
+}
 
-    // The sideways range follows the widest row seen, as it is laid out.
-    const qreal width = line.naturalTextWidth() + kCaretWidth;
-    if (width > m_scrollWidth) {
-        auto *self = const_cast<PlainTextArea *>(this);
-        self->m_scrollWidth = width;
-        self->updateScrollBars();
-    }
-    return cached;
+// How wide the row from `start` to `end` is, with room for the caret after it.
+qreal PlainTextArea::rowWidth(qsizetype start, qsizetype end) const
+{
+    return layOut(textBetween(start, end))->lineAt(0).naturalTextWidth() + kCaretWidth;
 }
 
 qsizetype PlainTextArea::firstVisibleRow() const
@@ -130,7 +144,7 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             const qreal x = left + row.layout->lineAt(0).naturalTextWidth();
             painter.fillRect(QRectF(x, y, m_tabStop / 8, m_rowHeight), colors.brush(group, QPalette::Highlight));
         }
-        if (hasFocus() && m_caretShown && m_rows.rowOf(m_caret) == index) {
+        if (hasFocus() && m_caretShown && caretRow() == index) {
             painter.setPen(m_textColor);
             row.layout->drawCursor(&painter, QPointF(left, y), int(m_caret - row.start + m_preedit.size()), kCaretWidth);
         }
@@ -158,13 +172,13 @@ void PlainTextArea::changeEvent(QEvent *event)
 
 qreal PlainTextArea::caretX() const
 {
-    const RowLayout &row = rowLayout(m_rows.rowOf(m_caret));
+    const RowLayout &row = rowLayout(caretRow());
     return row.layout->lineAt(0).cursorToX(int(m_caret - row.start));
 }
 
 void PlainTextArea::ensureCaretVisible()
 {
-    const qsizetype row = m_rows.rowOf(m_caret);
+    const qsizetype row = caretRow();
     QScrollBar *vertical = verticalScrollBar();
     if (row < vertical->value())
         vertical->setValue(int(row));
@@ -184,7 +198,7 @@ void PlainTextArea::ensureCaretVisible()
 
 QRect PlainTextArea::characterRect(qsizetype position) const
 {
-    const qsizetype index = m_rows.rowOf(position);
+    const qsizetype index = position == m_caret ? caretRow() : m_rows.rowOf(position);
     const RowLayout &row = rowLayout(index);
     const QTextLine line = row.layout->lineAt(0);
     const int offset = int(position - row.start);
@@ -200,11 +214,14 @@ qsizetype PlainTextArea::positionInRow(qsizetype index, qreal x) const
     return row.start + row.layout->lineAt(0).xToCursor(x);
 }
 
+qsizetype PlainTextArea::rowAt(QPoint point) const
+{
+    return qBound<qsizetype>(0, firstVisibleRow() + std::floor(qreal(point.y()) / m_rowHeight), m_rows.count() - 1);
+}
+
 qsizetype PlainTextArea::positionAt(QPoint point) const
 {
-    const qsizetype row = qBound<qsizetype>(0, firstVisibleRow() + std::floor(qreal(point.y()) / m_rowHeight),
-                                            m_rows.count() - 1);
-    return positionInRow(row, point.x() - kIndent + horizontalScrollBar()->value());
+    return positionInRow(rowAt(point), point.x() - kIndent + horizontalScrollBar()->value());
 }
 
 void PlainTextArea::scrollToRange(qsizetype from, qsizetype to)
