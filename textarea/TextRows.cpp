@@ -48,8 +48,8 @@ void TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted)
         std::vector<qsizetype> seams;
         if (line == firstLine && first != past && first->line == firstLine) {
             // The seams in front of the edit stay; those behind it moved
-            // with their text, and are met again unless the edit reflowed
-            // the rest of the line.
+            // with their text, and stay unless the row of the edit no
+            // longer fits between its start and the first of them.
             const qsizetype lineStart = m_buffer.lineStart(line);
             const qsizetype lineEnd = m_buffer.lineEnd(line);
             const std::vector<qsizetype> &old = first->seams;
@@ -226,16 +226,22 @@ std::vector<qsizetype> TextRows::seamsOf(qsizetype line, std::vector<qsizetype> 
     std::vector<qsizetype> seams = std::move(kept);
     auto next = later.cbegin();
     for (qsizetype start = seams.empty() ? lineStart : lineStart + seams.back();;) {
+        // A row that still ends at a seam behind the edit keeps it, and the
+        // rows after it stay, while its length stays near a row's.
+        next = std::upper_bound(next, later.cend(), start - lineStart);
+        if (next != later.cend()) {
+            const qsizetype end = lineStart + *next;
+            const qsizetype length = end - start;
+            if (length > kRowLength - kBlankReach && length <= kRowLength + kRowSlack
+                && clusterStartAtOrBefore(end, start, lineEnd) == end) {
+                seams.insert(seams.end(), next, later.cend());
+                break;
+            }
+        }
         const qsizetype end = rowEnd(start, lineEnd);
         if (end >= lineEnd)
             break;
-        const qsizetype seam = end - lineStart;
-        seams.push_back(seam);
-        next = std::lower_bound(next, later.cend(), seam);
-        if (next != later.cend() && *next == seam) {
-            seams.insert(seams.end(), next + 1, later.cend());
-            break;
-        }
+        seams.push_back(end - lineStart);
         start = end;
     }
     return seams;

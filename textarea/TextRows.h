@@ -5,21 +5,27 @@
 #include <vector>
 
 // The rows the text area shows. A line is one row; a line longer than
-// kRowLength units is shown in rows of at most kRowLength units, so no row
-// laid out for the screen is longer than that however long the line is,
-// and typing in a line of megabytes lays out only the rows in view.
+// kRowLength units is shown in rows of about kRowLength units, so no row
+// laid out for the screen is longer than kRowLength + kRowSlack however long
+// the line is, and typing in a line of megabytes lays out only the rows in
+// view.
 //
 // The rows of a long line read like a soft-wrapped line: a seam (where one
 // row ends and the next begins) never parts a character cluster, and it
 // follows the last blank within kBlankReach units of the row's full length
 // where there is one. Seams are found on the units near them, never by
-// laying out the line.
+// laying out the line. An edit leaves the rows in front of it as they were;
+// the row it is in keeps its end while its length stays within kBlankReach
+// short of kRowLength and kRowSlack past it, so typing moves no text to
+// another row until the row is full, and then only from that row on.
 class TextRows
 {
 public:
     static constexpr qsizetype kRowLength = 2048;
     // How far short of kRowLength a row may end to break after a blank.
     static constexpr qsizetype kBlankReach = kRowLength / 10;
+    // How far past kRowLength a row may grow by typing before it reflows.
+    static constexpr qsizetype kRowSlack = 64;
 
     struct Row
     {
@@ -35,9 +41,7 @@ public:
     // To be called after the whole text changed: every row is found again.
     void invalidate() { m_stale = true; }
     // To be called after the buffer replaced `removed` units at `from` with
-    // `inserted` units. Only the lines the edit touched get new rows, and
-    // in them the seams in front of the edit stay where they were, so text
-    // before an edit never moves to another row while typing.
+    // `inserted` units. Only the lines the edit touched get new rows.
     void replaced(qsizetype from, qsizetype removed, qsizetype inserted);
 
     qsizetype count() const;
@@ -65,8 +69,9 @@ private:
     void countExtraRowsFrom(LongLines::iterator from) const;
     qsizetype firstRowOf(qsizetype line) const;
     // The seams of `line`: `kept` (seams in front of an edit), then seams
-    // found afresh, until one found is among `later` (the seams behind the
-    // edit, moved with it), whose rows are taken as they are from there on.
+    // found afresh, until a row reaches one of `later` (the seams behind
+    // the edit, moved with it) at a fitting length; the rows from there on
+    // are taken as they are.
     std::vector<qsizetype> seamsOf(qsizetype line, std::vector<qsizetype> kept = {},
                                    const std::vector<qsizetype> &later = {}) const;
     qsizetype rowEnd(qsizetype start, qsizetype lineEnd) const;

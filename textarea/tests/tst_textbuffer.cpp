@@ -74,7 +74,7 @@ QString compareRows(const TextBuffer &buffer, const TextRows &rows)
         const QString where = QStringLiteral("row %1 (%2 to %3) ").arg(index).arg(row.start).arg(row.end);
         if (row.line != line || row.start != expectedStart)
             return where + QStringLiteral("expected in line %1 from %2").arg(line).arg(expectedStart);
-        if (row.end - row.start > TextRows::kRowLength)
+        if (row.end - row.start > TextRows::kRowLength + TextRows::kRowSlack)
             return where + QStringLiteral("too long");
         if (row.lastOfLine != (row.end == buffer.lineEnd(line)))
             return where + QStringLiteral("ends its line wrongly");
@@ -223,19 +223,26 @@ void TextBufferTest::editsKeepTheRowsBefore_data()
     QTest::addColumn<QList<qsizetype>>("firstSeams");
     const QString blankRow = QString(n - 100, u'a') + " " + a;
     QTest::newRow("a blank typed after the seam, in reach of the row before")
-        << blankRow << n - 50 << qsizetype(0) << QStringLiteral(" ") << QList<qsizetype>{n - 99, 2 * n - 99};
+        << blankRow << n - 50 << qsizetype(0) << QStringLiteral(" ") << QList<qsizetype>{n - 99, 2 * n - 98};
     QTest::newRow("a blank typed before the seam") << blankRow << n - 150 << qsizetype(0) << QStringLiteral(" ")
                                                    << QList<qsizetype>{n - 98, 2 * n - 98};
     QTest::newRow("a letter typed at a seam starts the later row") << a << n << qsizetype(0) << QStringLiteral("x")
-                                                                    << QList<qsizetype>{n, 2 * n};
+                                                                    << QList<qsizetype>{n, 2 * n + 1};
     QTest::newRow("a mark typed at a seam takes its letter along") << a << n << qsizetype(0) << QStringLiteral("\u0301")
-                                                                    << QList<qsizetype>{n - 1, 2 * n - 1};
-    QTest::newRow("erasing in the later row") << a << n + 5 << qsizetype(1) << QString() << QList<qsizetype>{n, 2 * n};
+                                                                    << QList<qsizetype>{n - 1, 2 * n + 1};
+    QTest::newRow("typing in a full row keeps its end") << a << qsizetype(5) << qsizetype(0) << QStringLiteral("xyz")
+                                                        << QList<qsizetype>{n + 3, 2 * n + 3};
+    QTest::newRow("a row overfull by typing reflows from there")
+        << a << qsizetype(5) << qsizetype(0) << QString(TextRows::kRowSlack + 1, u'x') << QList<qsizetype>{n, 2 * n};
+    QTest::newRow("erasing in the later row") << a << n + 5 << qsizetype(1) << QString() << QList<qsizetype>{n, 2 * n - 1};
     QTest::newRow("erasing at a seam fills the row before") << a << n - 1 << qsizetype(1) << QString()
-                                                             << QList<qsizetype>{n, 2 * n};
+                                                             << QList<qsizetype>{n, 2 * n - 1};
+    QTest::newRow("erasing much of a row fills it again") << a << qsizetype(5) << n / 2 << QString()
+                                                          << QList<qsizetype>{n, 2 * n};
 }
 
-// An edit reflows the row it is in and those after it, never a row before.
+// An edit reflows the row it is in and those after it, never a row before;
+// a row that still fits keeps its end, and the rows after it stay.
 void TextBufferTest::editsKeepTheRowsBefore()
 {
     QFETCH(QString, text);
