@@ -18,7 +18,9 @@ constexpr int kRemeasureDelay = 300;
 
 } // namespace
 
-// After a new text or font: the longest rows of the whole text measured.
+// After a new text or font: the longest rows of the whole text measured,
+// and the rows in view laid out again to widen the range where they are
+// wider still.
 void PlainTextArea::measureWidestRows()
 {
     m_widthTimer.stop();
@@ -26,6 +28,8 @@ void PlainTextArea::measureWidestRows()
     m_widestStart = m_widestEnd = -1;
     for (const TextRows::Row &row : m_rows.longestRows(0, m_buffer.size(), kMeasuredRows))
         noteRowWidth(row.start, row.end, rowWidth(row.start, row.end));
+    m_layouts.clear();
+    viewport()->update();
     updateScrollBars();
 }
 

@@ -266,24 +266,26 @@ void TextBufferTest::rowsFollowRandomEdits()
     const QStringList pieces{QStringLiteral("a"),           QStringLiteral("word"),
                              QStringLiteral(" "),           QStringLiteral("e\u0301"),
                              QStringLiteral("\U0001F600"),  QStringLiteral("\U0001F469\u200D\U0001F467"),
-                             QStringLiteral("\U0001F1EB\U0001F1F7"), QStringLiteral("\r\n")};
+                             QStringLiteral("\U0001F1EB\U0001F1F7"), QStringLiteral("\r"),
+                             QStringLiteral("\n")};
     QRandomGenerator random(11);
     const auto randomText = [&](qsizetype units, int breakOdds) {
         QString text;
         while (text.size() < units) {
             const qsizetype piece = random.bounded(int(pieces.size()));
-            if (piece + 1 < pieces.size() || random.bounded(breakOdds) == 0)
+            if (piece + 2 < pieces.size() || random.bounded(breakOdds) == 0)
                 text += pieces[piece];
         }
         return text;
     };
     TextBuffer buffer;
-    buffer.assign(randomText(6 * TextRows::kRowLength, 40));
+    buffer.assign(randomText(12 * TextRows::kRowLength, 500));
     TextRows rows(buffer);
+    QVERIFY(rows.count() > buffer.lineCount() + 4);
     for (int round = 0; round < 300; ++round) {
         const qsizetype from = random.bounded(int(buffer.size()) + 1);
         const qsizetype removed = random.bounded(int(qMin<qsizetype>(round % 10 ? 8 : 3000, buffer.size() - from)) + 1);
-        const QString inserted = randomText(random.bounded(round % 10 ? 4 : 3000), 1000);
+        const QString inserted = randomText(random.bounded(round % 10 ? 4 : 3000), round % 10 ? 4 : 500);
         const std::vector<qsizetype> before = rowStartsBefore(rows, from);
         buffer.replace(from, removed, inserted);
         rows.replaced(from, removed, inserted.size());
