@@ -60,6 +60,14 @@ void TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted)
                     later.push_back(*seam + unitDelta);
             }
             seams = seamsOf(line, std::vector<qsizetype>(old.cbegin(), edited), later);
+        } else if (m_buffer.lineStart(line) > from + inserted) {
+            // A line that starts behind the edit (past the break that ends
+            // the edited line) is as it was.
+            const auto old = std::find_if(first, past, [&](const LongLine &longLine) {
+                return longLine.line == line - lineDelta;
+            });
+            if (old != past)
+                seams = std::move(old->seams);
         } else if (m_buffer.lineEnd(line) - m_buffer.lineStart(line) > kRowLength) {
             seams = seamsOf(line);
         }
