@@ -105,12 +105,13 @@ QString compareRows(const TextBuffer &buffer, const TextRows &rows)
     return QString();
 }
 
-// Where the rows of the first line start after its own.
-QList<qsizetype> seamsOfFirstLine(const TextRows &rows)
+// Where the rows of a line start after its own, from its start.
+QList<qsizetype> seamsOfLine(const TextBuffer &buffer, const TextRows &rows, qsizetype line)
 {
     QList<qsizetype> seams;
-    for (qsizetype index = 1; index < rows.count() && rows.row(index).line == 0; ++index)
-        seams.append(rows.row(index).start);
+    for (qsizetype index = rows.rowOf(buffer.lineStart(line)) + 1; index < rows.count() && rows.row(index).line == line;
+         ++index)
+        seams.append(rows.row(index).start - buffer.lineStart(line));
     return seams;
 }
 
@@ -209,7 +210,7 @@ void TextBufferTest::seamsKeepClustersAndFollowBlanks()
     buffer.assign(text);
     const TextRows rows(buffer);
     QCOMPARE(compareRows(buffer, rows), QString());
-    QCOMPARE(seamsOfFirstLine(rows), seams);
+    QCOMPARE(seamsOfLine(buffer, rows, 0), seams);
 }
 
 void TextBufferTest::editsKeepTheRowsBefore_data()
@@ -237,12 +238,16 @@ void TextBufferTest::editsKeepTheRowsBefore_data()
     QTest::newRow("erasing in the later row") << a << n + 5 << qsizetype(1) << QString() << QList<qsizetype>{n, 2 * n - 1};
     QTest::newRow("erasing at a seam fills the row before") << a << n - 1 << qsizetype(1) << QString()
                                                              << QList<qsizetype>{n, 2 * n - 1};
+    QTest::newRow("typing at the end of the line before")
+        << QStringLiteral("short\n") + a << qsizetype(5) << qsizetype(0) << QStringLiteral("x")
+        << QList<qsizetype>{n, 2 * n};
     QTest::newRow("erasing much of a row fills it again") << a << qsizetype(5) << n / 2 << QString()
                                                           << QList<qsizetype>{n, 2 * n};
 }
 
 // An edit reflows the row it is in and those after it, never a row before;
-// a row that still fits keeps its end, and the rows after it stay.
+// a row that still fits keeps its end, and the rows after it stay. The
+// seams checked are those of the last line.
 void TextBufferTest::editsKeepTheRowsBefore()
 {
     QFETCH(QString, text);
@@ -256,7 +261,7 @@ void TextBufferTest::editsKeepTheRowsBefore()
     buffer.replace(from, removed, inserted);
     rows.replaced(from, removed, inserted.size());
     QCOMPARE(compareRows(buffer, rows), QString());
-    QTEST(seamsOfFirstLine(rows).first(2), "firstSeams");
+    QTEST(seamsOfLine(buffer, rows, buffer.lineCount() - 1).first(2), "firstSeams");
 }
 
 // Random edits of a text of long lines made of clusters of every kind: the
