@@ -24,6 +24,11 @@ bool isPlain(char16_t unit)
     return unit < 0x300;
 }
 
+bool isRegionalIndicator(char16_t high, char16_t low)
+{
+    return high == 0xD83C && low >= 0xDDE6 && low <= 0xDDFF;
+}
+
 } // namespace
 
 void TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted)
@@ -281,7 +286,13 @@ qsizetype TextRows::clusterStartAtOrBefore(qsizetype position, qsizetype floor, 
 {
     if (isPlain(m_buffer.at(position - 1)) && isPlain(m_buffer.at(position)))
         return position;
-    const qsizetype from = qMax(floor, position - kClusterReach);
+    qsizetype from = qMax(floor, position - kClusterReach);
+    // Regional indicators pair into flags from the start of their run, so
+    // the units read start there, or at the row's start.
+    if (from > floor && QChar::isLowSurrogate(m_buffer.at(from)) && QChar::isHighSurrogate(m_buffer.at(from - 1)))
+        --from;
+    while (from - 2 >= floor && isRegionalIndicator(m_buffer.at(from - 2), m_buffer.at(from - 1)))
+        from -= 2;
     const QString units = m_buffer.mid(from, qMin(lineEnd, position + kClusterReach) - from);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
     finder.setPosition(int(position - from));

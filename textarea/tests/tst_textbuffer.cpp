@@ -194,6 +194,10 @@ void TextBufferTest::seamsKeepClustersAndFollowBlanks_data()
     QTest::newRow("flag across") << a(n - 2) + "\U0001F1EB\U0001F1F7" + a(9) << QList<qsizetype>{n - 2};
     QTest::newRow("two flags meet at the seam") << a(n - 4) + "\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA" + a(9)
                                                 << QList<qsizetype>{n};
+    QTest::newRow("a run of flags") << QStringLiteral("a") + QStringLiteral("\U0001F1EB\U0001F1F7").repeated(600)
+                                    << QList<qsizetype>{n - 3};
+    QTest::newRow("a run of flags a letter later")
+        << QStringLiteral("ab") + QStringLiteral("\U0001F1EB\U0001F1F7").repeated(600) << QList<qsizetype>{n - 2};
     QTest::newRow("after the blank in reach") << a(n - 100) + " " + a(200) << QList<qsizetype>{n - 99};
     QTest::newRow("blank out of reach") << a(n - 300) + " " + a(400) << QList<qsizetype>{n};
     QTest::newRow("blank carrying a mark") << a(n - 10) + " \u0301" + a(100) << QList<qsizetype>{n};
