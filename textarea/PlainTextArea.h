@@ -173,7 +173,7 @@ private:
     const RowLayout &rowLayout(qsizetype row) const;
     std::shared_ptr<QTextLayout> layOut(const QString &text, int preeditPosition = -1,
                                         const QString &preedit = QString()) const;
-    qreal rowWidth(qsizetype start, qsizetype end) const;
+    qreal rowWidth(const QTextLayout &layout) const;
     qsizetype rowAt(QPoint point) const;
     int rowHeight() const { return m_rowHeight; }
     qsizetype firstVisibleRow() const;
@@ -183,6 +183,7 @@ private:
     // The sideways range (PlainTextAreaScrollWidth.cpp).
     void measureWidestRows();
     void widthAfterEdit(qsizetype from, qsizetype removed, qsizetype inserted);
+    void measureRow(const TextRows::Row &row);
     void noteRowWidth(qsizetype start, qsizetype end, qreal width);
     void ensureCaretVisible();
     void fontChanged();

@@ -8,6 +8,8 @@
 // of them; such a row widens the range as soon as it is laid out in view.
 #include "PlainTextArea.h"
 
+#include <QTextLayout>
+
 namespace {
 
 // How many of the longest rows are measured.
@@ -18,18 +20,22 @@ constexpr int kRemeasureDelay = 300;
 
 } // namespace
 
-// After a new text or font: the longest rows of the whole text measured,
-// and the rows in view laid out again to widen the range where they are
-// wider still.
+// The longest rows of the whole text measured, and the rows in view as
+// they were laid out where they are still what the text holds (none after
+// a new text or font).
 void PlainTextArea::measureWidestRows()
 {
     m_widthTimer.stop();
     m_scrollWidth = 0;
     m_widestStart = m_widestEnd = -1;
     for (const TextRows::Row &row : m_rows.longestRows(0, m_buffer.size(), kMeasuredRows))
-        noteRowWidth(row.start, row.end, rowWidth(row.start, row.end));
-    m_layouts.clear();
-    viewport()->update();
+        measureRow(row);
+    for (auto laidOut = m_layouts.cbegin(); laidOut != m_layouts.cend(); ++laidOut) {
+        const RowLayout &row = laidOut.value();
+        const TextRows::Row now = laidOut.key() < m_rows.count() ? m_rows.row(laidOut.key()) : TextRows::Row{};
+        if (now.start == row.start && textBetween(now.start, now.end) == row.text)
+            noteRowWidth(row.start, now.end, rowWidth(*row.layout));
+    }
     updateScrollBars();
 }
 
@@ -48,12 +54,17 @@ void PlainTextArea::widthAfterEdit(qsizetype from, qsizetype removed, qsizetype 
         m_widestEnd += inserted - removed;
     }
     for (const TextRows::Row &row : m_rows.longestRows(from, from + inserted, kMeasuredRows))
-        noteRowWidth(row.start, row.end, rowWidth(row.start, row.end));
+        measureRow(row);
     if (touched && m_scrollWidth < before) {
         m_scrollWidth = before;
         m_widthTimer.start(kRemeasureDelay, this);
     }
     updateScrollBars();
+}
+
+void PlainTextArea::measureRow(const TextRows::Row &row)
+{
+    noteRowWidth(row.start, row.end, rowWidth(*layOut(textBetween(row.start, row.end))));
 }
 
 // A row measured or laid out: the range grows to hold it.

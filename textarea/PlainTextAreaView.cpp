@@ -53,7 +53,7 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     cached = RowLayout{row.start, text, row.lastOfLine, preedit, layout};
 
     // A row in view wider than the rows measured widens the range.
-    const qreal width = layout->lineAt(0).naturalTextWidth() + kCaretWidth;
+    const qreal width = rowWidth(*layout);
     if (width > m_scrollWidth) {
         auto *self = const_cast<PlainTextArea *>(this);
         self->noteRowWidth(row.start, row.end, width);
@@ -82,10 +82,10 @@ std::shared_ptr<QTextLayout> PlainTextArea::layOut(const QString &text, int pree
     return layout;
 }
 
-// How wide the row from `start` to `end` is, with room for the caret after it.
-qreal PlainTextArea::rowWidth(qsizetype start, qsizetype end) const
+// How wide a row laid out is, with room for the caret after it.
+qreal PlainTextArea::rowWidth(const QTextLayout &layout) const
 {
-    return layOut(textBetween(start, end))->lineAt(0).naturalTextWidth() + kCaretWidth;
+    return layout.lineAt(0).naturalTextWidth() + kCaretWidth;
 }
 
 qsizetype PlainTextArea::firstVisibleRow() const
