@@ -22,7 +22,9 @@ class QTextLayout;
 // typing costs the same in a line of megabytes as in a short one.
 //
 // The whole area carries one font and one text colour: the editor formats
-// nothing but the whole text. Long lines scroll sideways; nothing wraps.
+// nothing but the whole text. Long lines scroll sideways and do not wrap
+// to the view; only a line longer than a row goes on in the rows below, as
+// a soft-wrapped line does.
 class PlainTextArea : public QAbstractScrollArea
 {
     Q_OBJECT
