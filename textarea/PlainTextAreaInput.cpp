@@ -212,6 +212,7 @@ qsizetype PlainTextArea::previousWordStart(qsizetype position) const
 
 void PlainTextArea::mousePressEvent(QMouseEvent *event)
 {
+    commitComposition();
     if (event->button() != Qt::LeftButton)
         return;
     const qsizetype position = positionAt(event->position().toPoint());
@@ -288,6 +289,9 @@ void PlainTextArea::focusInEvent(QFocusEvent *event)
 
 void PlainTextArea::focusOutEvent(QFocusEvent *event)
 {
+    // The focus has moved on already: an input method that composes still
+    // is not committing here.
+    cancelComposition();
     QAbstractScrollArea::focusOutEvent(event);
     m_caretTimer.stop();
     viewport()->update();
