@@ -195,7 +195,10 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     ensureCaretVisible();
     restartCaretBlink();
     viewport()->update();
-    TextAreaAccessible::edited(this, from, removed, text);
+    if (same)
+        TextAreaAccessible::selectionMoved(this);
+    else
+        TextAreaAccessible::edited(this, from, removed, text);
     informInputMethod();
     if (!same)
         emit textChanged();

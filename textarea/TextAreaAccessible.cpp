@@ -77,10 +77,9 @@ void TextAreaAccessible::setUpdateHandler(QAccessible::UpdateHandler handler)
 
 void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted)
 {
-    const bool changed = removed != inserted;
-    if (changed && reporting())
+    if (reporting())
         sendTextChange(area, from, removed, inserted);
-    reportSelection(area, changed);
+    reportSelection(area, true);
 }
 
 void TextAreaAccessible::assigned(PlainTextArea *area, const TextBuffer &previous)

@@ -21,8 +21,8 @@ public:
     static void install();
 
     // What the area tells assistive tools, as Qt's own text widgets do: an
-    // edit as one insert, remove or update event, then the caret, then the
-    // selection where it changed.
+    // edit that changed the text as one insert, remove or update event, then
+    // the caret, then the selection where it changed.
     static void edited(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted);
     // A new text in place of `previous`: both go out as views of the
     // buffers, with no copy.
