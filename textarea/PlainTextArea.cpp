@@ -2,7 +2,6 @@
 
 #include "TextAreaAccessible.h"
 
-#include <QAccessible>
 #include <QScrollBar>
 
 PlainTextArea::PlainTextArea(QWidget *parent)
@@ -34,8 +33,11 @@ void PlainTextArea::setText(const QString &text)
 {
     if (m_buffer.view() == text)
         return;
-    m_buffer.assign(text);
-    assigned();
+    // Built aside, so the text it takes the place of is there to report.
+    TextBuffer buffer;
+    buffer.assign(text);
+    std::swap(m_buffer, buffer);
+    assigned(buffer);
 }
 
 void PlainTextArea::readText(const std::function<void(QStringView text)> &use) const
@@ -49,15 +51,15 @@ bool PlainTextArea::loadText(const std::function<bool(Loader &loader)> &produce)
     if (!produce(loader))
         return false;
     if (loader.m_buffer.view() != m_buffer.view()) {
-        m_buffer = std::move(loader.m_buffer);
-        assigned();
+        std::swap(m_buffer, loader.m_buffer);
+        assigned(loader.m_buffer);
     }
     return true;
 }
 
 // After a new text: the caret at its start, nothing to undo, the view at
 // the top, one Change.
-void PlainTextArea::assigned()
+void PlainTextArea::assigned(const TextBuffer &previous)
 {
     m_rows.invalidate();
     m_anchor = m_caret = 0;
@@ -71,10 +73,7 @@ void PlainTextArea::assigned()
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&event);
-    }
+    TextAreaAccessible::assigned(this, previous);
     informInputMethod();
     emit textChanged();
 }
@@ -189,16 +188,6 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
             m_undo = UndoStep{from, removed, text, kind};
         }
         m_rows.invalidate();
-        if (QAccessible::isActive()) {
-            if (!removed.isEmpty()) {
-                QAccessibleTextRemoveEvent event(this, int(from), removed);
-                QAccessible::updateAccessibility(&event);
-            }
-            if (!text.isEmpty()) {
-                QAccessibleTextInsertEvent event(this, int(from), text);
-                QAccessible::updateAccessibility(&event);
-            }
-        }
     }
     m_anchor = m_caret = from + text.size();
     m_column = -1;
@@ -206,6 +195,10 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     ensureCaretVisible();
     restartCaretBlink();
     viewport()->update();
+    if (same)
+        TextAreaAccessible::selectionMoved(this);
+    else
+        TextAreaAccessible::edited(this, from, removed, text);
     informInputMethod();
     if (!same)
         emit textChanged();

@@ -130,6 +130,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Tools reach the text through the edit path and the rows.
+    friend class TextAreaAccessible;
+
     // What the single-level undo puts back: at `position`, `inserted` gives
     // way to `removed` again.
     struct UndoStep
@@ -190,7 +193,7 @@ private:
 
     // Editing.
     void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind);
-    void assigned();
+    void assigned(const TextBuffer &previous);
     void useLineBreakOf(QStringView text);
     QString withDocumentBreaks(const QString &text) const;
     void typeText(const QString &text);
@@ -238,6 +241,9 @@ private:
     qsizetype m_caret = 0;
     QString m_lineBreak = QStringLiteral("\r\n");
     UndoStep m_undo;
+    // The selection assistive tools were last told of.
+    qsizetype m_toldAnchor = 0;
+    qsizetype m_toldCaret = 0;
 
     QFont m_font;
     QColor m_textColor;

@@ -2,7 +2,8 @@
 // scrolling, and where positions show.
 #include "PlainTextArea.h"
 
-#include <QAccessible>
+#include "TextAreaAccessible.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -242,9 +243,6 @@ void PlainTextArea::updateCaret()
 {
     restartCaretBlink();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextCursorEvent event(this, int(m_caret));
-        QAccessible::updateAccessibility(&event);
-    }
+    TextAreaAccessible::selectionMoved(this);
     informInputMethod();
 }

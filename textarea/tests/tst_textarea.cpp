@@ -1,4 +1,5 @@
 #include "textarea/PlainTextArea.h"
+#include "textarea/TextAreaAccessible.h"
 #include "ResourceLimit.h"
 
 #include <QAccessible>
@@ -12,9 +13,65 @@
 #include <QTest>
 #include <QTextCharFormat>
 
+#include <functional>
 #include <stdexcept>
 
 using ImAttributes = QList<QInputMethodEvent::Attribute>;
+using AreaAction = std::function<void(PlainTextArea *area)>;
+Q_DECLARE_METATYPE(AreaAction)
+
+namespace {
+
+// What the area told assistive tools, one line an event.
+QStringList toldEvents;
+
+void recordEvent(QAccessibleEvent *event)
+{
+    if (!qobject_cast<PlainTextArea *>(event->object())) {
+        toldEvents << QStringLiteral("event of another object");
+    } else if (event->type() == QAccessible::TextInserted) {
+        const auto *insert = static_cast<QAccessibleTextInsertEvent *>(event);
+        toldEvents << QStringLiteral("insert %1 %2").arg(insert->changePosition()).arg(insert->textInserted());
+    } else if (event->type() == QAccessible::TextRemoved) {
+        const auto *remove = static_cast<QAccessibleTextRemoveEvent *>(event);
+        toldEvents << QStringLiteral("remove %1 %2").arg(remove->changePosition()).arg(remove->textRemoved());
+    } else if (event->type() == QAccessible::TextUpdated) {
+        const auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        toldEvents << QStringLiteral("update %1 %2>%3")
+                          .arg(update->changePosition())
+                          .arg(update->textRemoved(), update->textInserted());
+    } else if (event->type() == QAccessible::TextCaretMoved) {
+        const auto *caret = static_cast<QAccessibleTextCursorEvent *>(event);
+        toldEvents << QStringLiteral("caret %1").arg(caret->cursorPosition());
+    } else if (event->type() == QAccessible::TextSelectionChanged) {
+        const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
+        toldEvents << QStringLiteral("select %1 %2").arg(selection->selectionStart()).arg(selection->selectionEnd());
+    } else {
+        toldEvents << QStringLiteral("event %1").arg(int(event->type()));
+    }
+}
+
+// The area with a text and a selection, anchor first.
+AreaAction holding(const QString &text, int anchor, int caret)
+{
+    return [text, anchor, caret](PlainTextArea *area) {
+        area->setText(text);
+        area->select(anchor, caret);
+    };
+}
+
+AreaAction pressing(QKeySequence keys)
+{
+    return [keys](PlainTextArea *area) { QTest::keySequence(area, keys); };
+}
+
+QAccessibleEditableTextInterface *editableText(PlainTextArea *area)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(area);
+    return accessible ? accessible->editableTextInterface() : nullptr;
+}
+
+} // namespace
 
 // The text area against the real widget.
 class TextAreaTest : public QObject
@@ -60,6 +117,11 @@ private slots:
 
     void formattingStartsAsDesignedAndIsKept();
     void accessibleTextAnswersByUnits();
+    void accessibleLinesAreRowsAndWordsAreFoundNearby();
+    void accessibilityEventsFollowEveryChange_data();
+    void accessibilityEventsFollowEveryChange();
+    void accessibleEditsTakeTheEditPath_data();
+    void accessibleEditsTakeTheEditPath();
 
     void inputMethodEventsEdit_data();
     void inputMethodEventsEdit();
@@ -97,6 +159,8 @@ void TextAreaTest::init()
 
 void TextAreaTest::cleanup()
 {
+    TextAreaAccessible::setUpdateHandler(nullptr);
+    toldEvents.clear();
     delete area;
     area = nullptr;
 }
@@ -1000,6 +1064,159 @@ void TextAreaTest::longLineQueriesAnswerAroundTheCaret()
         QCOMPARE(before, text.mid(caret - before.size(), before.size()));
         QVERIFY(!cutInside(text, caret - before.size()));
     }
+}
+
+void TextAreaTest::accessibleLinesAreRowsAndWordsAreFoundNearby()
+{
+    // A line of three rows and a bit, of words of five letters and a space.
+    constexpr int kRow = int(TextRows::kRowLength);
+    QString longLine;
+    while (longLine.size() < 3 * kRow + 10)
+        longLine += QStringLiteral("word ");
+    area->setText(QStringLiteral("short\r\n") + longLine + QStringLiteral("\r\nend"));
+    const int lineStart = 7;
+    const int lineEnd = lineStart + int(longLine.size());
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(area)->textInterface();
+
+    int start = -1, end = -1;
+    text->textAtOffset(lineStart + kRow + 5, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineStart + kRow);
+    QCOMPARE(end, lineStart + 2 * kRow);
+    // The last row holds the line's break; the row before a seam ends there.
+    text->textAtOffset(lineEnd - 1, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineStart + 3 * kRow);
+    QCOMPARE(end, lineEnd + 2);
+    text->textBeforeOffset(lineStart + kRow, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineStart);
+    QCOMPARE(end, lineStart + kRow);
+    text->textAfterOffset(lineEnd, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineEnd + 2);
+    QCOMPARE(end, lineEnd + 5);
+    text->textAtOffset(lineStart + 3, QAccessible::ParagraphBoundary, &start, &end);
+    QCOMPARE(start, lineStart);
+    QCOMPARE(end, lineEnd + 2);
+
+    // Deep in the long line a word is the word, and the neighbours fit.
+    const int wordStart = lineStart + 5 * (2 * kRow / 5 + 1);
+    const int inWord = wordStart + 1;
+    QCOMPARE(text->textAtOffset(inWord, QAccessible::WordBoundary, &start, &end), QStringLiteral("word"));
+    QCOMPARE(start, wordStart);
+    QCOMPARE(text->textAfterOffset(inWord, QAccessible::WordBoundary, &start, &end), QStringLiteral(" "));
+    QCOMPARE(text->textAtOffset(inWord, QAccessible::CharBoundary, &start, &end), QStringLiteral("o"));
+
+    // A line with no boundary for megabytes answers with a piece near the offset.
+    area->setText(QString(4 << 20, u'x'));
+    const QString piece = text->textAtOffset(2 << 20, QAccessible::SentenceBoundary, &start, &end);
+    QVERIFY(start <= (2 << 20) && end > (2 << 20));
+    QVERIFY(piece.size() <= 2 * kRow);
+}
+
+void TextAreaTest::accessibilityEventsFollowEveryChange_data()
+{
+    QTest::addColumn<AreaAction>("setup");
+    QTest::addColumn<AreaAction>("action");
+    QTest::addColumn<QStringList>("events");
+
+    const QString text = QStringLiteral("abcd");
+    QTest::newRow("typing") << holding(text, 1, 1) << pressing(QKeySequence(Qt::Key_X))
+                            << QStringList{"insert 1 x", "caret 2"};
+    QTest::newRow("Backspace") << holding(text, 2, 2) << pressing(QKeySequence(Qt::Key_Backspace))
+                               << QStringList{"remove 1 b", "caret 1"};
+    QTest::newRow("Shift+Right selects") << holding(text, 1, 1) << pressing(QKeySequence(Qt::SHIFT | Qt::Key_Right))
+                                         << QStringList{"caret 2", "select 1 2"};
+    QTest::newRow("Shift+Left selects backwards")
+        << holding(text, 3, 2) << pressing(QKeySequence(Qt::SHIFT | Qt::Key_Left))
+        << QStringList{"caret 1", "select 3 1"};
+    QTest::newRow("Left collapses to the start") << holding(text, 1, 3) << pressing(QKeySequence(Qt::Key_Left))
+                                                 << QStringList{"caret 1", "select 1 1"};
+    QTest::newRow("Right collapses where the caret is")
+        << holding(text, 1, 3) << pressing(QKeySequence(Qt::Key_Right)) << QStringList{"select 3 3"};
+    QTest::newRow("Right at the end moves nothing") << holding(text, 4, 4) << pressing(QKeySequence(Qt::Key_Right))
+                                                    << QStringList();
+    QTest::newRow("typing over a selection")
+        << holding(text, 3, 1) << pressing(QKeySequence(Qt::Key_X))
+        << QStringList{"update 1 bc>x", "caret 2", "select 2 2"};
+    QTest::newRow("retyping the selected character")
+        << holding(text, 1, 2) << pressing(QKeySequence(Qt::Key_B)) << QStringList{"select 2 2"};
+    QTest::newRow("undo") << AreaAction([](PlainTextArea *area) {
+        holding(QStringLiteral("abcd"), 1, 3)(area);
+        QTest::keyClick(area, Qt::Key_X);
+    }) << AreaAction(&PlainTextArea::undo) << QStringList{"update 1 x>bc", "caret 3"};
+    QTest::newRow("setText") << holding(text, 1, 3)
+                             << AreaAction([](PlainTextArea *area) { area->setText(QStringLiteral("new")); })
+                             << QStringList{"update 0 abcd>new", "caret 0", "select 0 0"};
+    QTest::newRow("setText on an empty area")
+        << holding(QString(), 0, 0) << AreaAction([](PlainTextArea *area) { area->setText(QStringLiteral("new")); })
+        << QStringList{"insert 0 new", "caret 0"};
+    QTest::newRow("setText to nothing")
+        << holding(text, 4, 4) << AreaAction([](PlainTextArea *area) { area->setText(QString()); })
+        << QStringList{"remove 0 abcd", "caret 0"};
+    QTest::newRow("replaceSelection") << holding(text, 0, 2) << AreaAction([](PlainTextArea *area) {
+        area->replaceSelection(QStringLiteral("Z"));
+    }) << QStringList{"update 0 ab>Z", "caret 1", "select 1 1"};
+    QTest::newRow("a tool's selection") << holding(text, 0, 0) << AreaAction([](PlainTextArea *area) {
+        QAccessible::queryAccessibleInterface(area)->textInterface()->setSelection(0, 3, 1);
+    }) << QStringList{"caret 1", "select 3 1"};
+    QTest::newRow("a tool's insertion") << holding(text, 0, 0) << AreaAction([](PlainTextArea *area) {
+        editableText(area)->insertText(2, QStringLiteral("ins"));
+    }) << QStringList{"insert 2 ins", "caret 5"};
+}
+
+void TextAreaTest::accessibilityEventsFollowEveryChange()
+{
+    QFETCH(AreaAction, setup);
+    QFETCH(AreaAction, action);
+    setup(area);
+    TextAreaAccessible::setUpdateHandler(recordEvent);
+    action(area);
+    QTEST(toldEvents, "events");
+}
+
+void TextAreaTest::accessibleEditsTakeTheEditPath_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<AreaAction>("edit");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    const QString words = QStringLiteral("one two");
+    const auto inserting = [](int offset, const QString &text) {
+        return AreaAction([offset, text](PlainTextArea *area) { editableText(area)->insertText(offset, text); });
+    };
+    const auto deleting = [](int start, int end) {
+        return AreaAction([start, end](PlainTextArea *area) { editableText(area)->deleteText(start, end); });
+    };
+    QTest::newRow("insertText") << words << inserting(3, QStringLiteral(",")) << QStringLiteral("one, two") << 4;
+    QTest::newRow("insertText takes the document's break")
+        << QStringLiteral("a\r\nb") << inserting(1, QStringLiteral("x\ny")) << QStringLiteral("ax\r\ny\r\nb") << 5;
+    QTest::newRow("insertText beyond the end appends") << words << inserting(99, QStringLiteral("!"))
+                                                       << QStringLiteral("one two!") << 8;
+    QTest::newRow("deleteText") << words << deleting(3, 7) << QStringLiteral("one") << 3;
+    QTest::newRow("deleteText of a span backwards") << words << deleting(7, 3) << QStringLiteral("one") << 3;
+    QTest::newRow("deleteText to the end (-1)") << words << deleting(3, -1) << QStringLiteral("one") << 3;
+    QTest::newRow("deleteText never splits a surrogate pair")
+        << QStringLiteral("a\U0001F600b") << deleting(2, 4) << QStringLiteral("a") << 1;
+    QTest::newRow("replaceText") << words << AreaAction([](PlainTextArea *area) {
+        editableText(area)->replaceText(0, 3, QStringLiteral("two"));
+    }) << QStringLiteral("two two") << 3;
+}
+
+void TextAreaTest::accessibleEditsTakeTheEditPath()
+{
+    QFETCH(QString, text);
+    QFETCH(AreaAction, edit);
+    area->setText(text);
+    QVERIFY(editableText(area));
+    changes = 0;
+
+    edit(area);
+    QTEST(area->text(), "expected");
+    QTEST(int(area->caretPosition()), "caret");
+    QCOMPARE(changes, 1);
+
+    area->undo();
+    QCOMPARE(area->text(), text);
+    QCOMPARE(changes, 2);
 }
 
 QTEST_MAIN(TextAreaTest)
