@@ -202,9 +202,13 @@ private:
     qsizetype previousPosition(qsizetype position) const;
     qsizetype nextWordStart(qsizetype position) const;
     qsizetype previousWordStart(qsizetype position) const;
+    std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
     qsizetype positionInRow(qsizetype row, qreal x) const;
     bool moveCaret(QKeyEvent *event);
     void moveTo(qsizetype position, bool extend, bool keepColumn = false);
+
+    // The mouse.
+    void scrollWhileDragging();
 
     // The view.
     const RowLayout &rowLayout(qsizetype row) const;
