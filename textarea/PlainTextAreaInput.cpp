@@ -144,6 +144,8 @@ void PlainTextArea::moveTo(qsizetype position, bool extend, bool keepColumn)
 {
     const qreal column = m_column;
     select(extend ? m_anchor : position, position);
+    if (extend)
+        claimPrimarySelection();
     if (keepColumn)
         m_column = column;
 }
