@@ -1,5 +1,6 @@
 #include "textarea/PlainTextArea.h"
 #include "textarea/TextAreaMimeData.h"
+#include "DragAndDrop.h"
 #include "ResourceLimit.h"
 
 #include <QAccessible>
@@ -92,9 +93,6 @@ private:
     }
     bool focusArea();
     QPoint pointAt(qsizetype position) const;
-    // Sends a drag over the viewport to `position` and the drop there;
-    // whether the area accepted it.
-    bool dragAndDrop(const QMimeData &data, qsizetype position, Qt::KeyboardModifiers modifiers);
 
     int changes = 0;
     PlainTextArea *area = nullptr;
@@ -612,19 +610,6 @@ void TextAreaTest::mouseSelectsByWordsAndLines()
     QCOMPARE(area->caretPosition(), caret);
 }
 
-bool TextAreaTest::dragAndDrop(const QMimeData &data, qsizetype position, Qt::KeyboardModifiers modifiers)
-{
-    const QPoint point = pointAt(position);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, modifiers);
-    QCoreApplication::sendEvent(area->viewport(), &enter);
-    QDragMoveEvent move(point, actions, &data, Qt::LeftButton, modifiers);
-    QCoreApplication::sendEvent(area->viewport(), &move);
-    QDropEvent drop(point, actions, &data, Qt::LeftButton, modifiers);
-    QCoreApplication::sendEvent(area->viewport(), &drop);
-    return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
-}
-
 void TextAreaTest::dropInsertsMovesOrCopies_data()
 {
     QTest::addColumn<QString>("text");
@@ -676,7 +661,7 @@ void TextAreaTest::dropInsertsMovesOrCopies()
         data = std::make_unique<TextAreaMimeData>(area, from, to);
     }
 
-    QVERIFY(dragAndDrop(*data, target, control ? Qt::ControlModifier : Qt::NoModifier));
+    QVERIFY(DragAndDrop(area->viewport(), *data, pointAt(target), control ? Qt::ControlModifier : Qt::NoModifier));
     QCOMPARE(area->text(), expected);
     QCOMPARE(area->selectedText(), selected);
     QCOMPARE(changes, expected == text ? 0 : 1);
@@ -691,7 +676,7 @@ void TextAreaTest::dropOfFilesIsNotText()
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/file.txt"))});
     data.setText(QStringLiteral("/tmp/file.txt"));
-    QVERIFY(!dragAndDrop(data, 2, Qt::NoModifier));
+    QVERIFY(!DragAndDrop(area->viewport(), data, pointAt(2), Qt::NoModifier));
     QCOMPARE(area->text(), QStringLiteral("text"));
 }
 
