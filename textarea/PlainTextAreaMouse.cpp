@@ -15,6 +15,7 @@
 #include <QStyleHints>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <new>
 
 void PlainTextArea::mousePressEvent(QMouseEvent *event)
