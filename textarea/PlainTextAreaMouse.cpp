@@ -141,15 +141,21 @@ void PlainTextArea::extendSelection(qsizetype position)
     claimPrimarySelection();
 }
 
-// Dragging past the top or bottom edge scrolls on while the mouse stays there.
+// Selecting past the top or bottom edge scrolls on while the mouse stays
+// there; so does dragging text onto the area's top or bottom row.
 void PlainTextArea::scrollWhileDragging()
 {
+    const bool dropping = m_dropCaret >= 0;
+    const int margin = dropping ? rowHeight() : 0;
     QScrollBar *vertical = verticalScrollBar();
-    if (m_dragPoint.y() < 0)
+    if (m_dragPoint.y() < margin)
         vertical->setValue(vertical->value() - 1);
-    else if (m_dragPoint.y() >= viewport()->height())
+    else if (m_dragPoint.y() >= viewport()->height() - margin)
         vertical->setValue(vertical->value() + 1);
-    extendSelection(positionAt(m_dragPoint));
+    if (dropping)
+        showDropCaret(positionAt(m_dragPoint));
+    else
+        extendSelection(positionAt(m_dragPoint));
 }
 
 // Shift turns the wheel sideways, as in other editors (rather than paging,
@@ -228,7 +234,13 @@ void PlainTextArea::dragMoveEvent(QDragMoveEvent *event)
     }
     event->setDropAction(dropActionFor(*event));
     event->accept();
-    showDropCaret(positionAt(event->position().toPoint()));
+    m_dragPoint = event->position().toPoint();
+    showDropCaret(positionAt(m_dragPoint));
+    const bool nearEdge = m_dragPoint.y() < rowHeight() || m_dragPoint.y() >= viewport()->height() - rowHeight();
+    if (!nearEdge)
+        m_dragTimer.stop();
+    else if (!m_dragTimer.isActive())
+        m_dragTimer.start(50, this);
 }
 
 void PlainTextArea::dragLeaveEvent(QDragLeaveEvent *)
@@ -259,8 +271,12 @@ try {
     emit outOfMemory();
 }
 
+// The drop caret shows while text is dragged over the area, and the view
+// scrolls on near its edges.
 void PlainTextArea::showDropCaret(qsizetype position)
 {
+    if (position < 0)
+        m_dragTimer.stop();
     if (position == m_dropCaret)
         return;
     m_dropCaret = position;

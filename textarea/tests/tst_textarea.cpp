@@ -60,6 +60,7 @@ private slots:
     void dropInsertsMovesOrCopies_data();
     void dropInsertsMovesOrCopies();
     void dropOfFilesIsNotText();
+    void draggingOntoTheBottomRowScrolls();
     void middleClickPastesThePrimarySelection();
     void selectingSetsThePrimarySelection();
     void shiftWheelScrollsSideways();
@@ -678,6 +679,22 @@ void TextAreaTest::dropOfFilesIsNotText()
     data.setText(QStringLiteral("/tmp/file.txt"));
     QVERIFY(!DragAndDrop(area->viewport(), data, pointAt(2), Qt::NoModifier));
     QCOMPARE(area->text(), QStringLiteral("text"));
+}
+
+// Text dragged onto the bottom row scrolls the view on, to be dropped
+// further down.
+void TextAreaTest::draggingOntoTheBottomRowScrolls()
+{
+    area->setText(QStringLiteral("line\r\n").repeated(200));
+    QMimeData data;
+    data.setText(QStringLiteral("dropped"));
+    const QPoint point(10, area->viewport()->height() - 2);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QTRY_COMPARE_GE(area->verticalScrollBar()->value(), 3);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(area->viewport(), &leave);
 }
 
 // The middle button pastes the primary selection where it is clicked, with
