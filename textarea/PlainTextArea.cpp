@@ -14,6 +14,7 @@ PlainTextArea::PlainTextArea(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(true);
     // The window adds its Edit actions to the area for its menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -33,6 +34,7 @@ void PlainTextArea::setText(const QString &text)
 {
     if (m_buffer.view() == text)
         return;
+    keepHandedOutText();
     // Built aside, so the text it takes the place of is there to report.
     TextBuffer buffer;
     buffer.assign(text);
@@ -51,6 +53,7 @@ bool PlainTextArea::loadText(const std::function<bool(Loader &loader)> &produce)
     if (!produce(loader))
         return false;
     if (loader.m_buffer.view() != m_buffer.view()) {
+        keepHandedOutText();
         std::swap(m_buffer, loader.m_buffer);
         assigned(loader.m_buffer);
     }
@@ -175,6 +178,7 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     const QString removed = textBetween(from, to);
     const bool same = removed == text;
     if (!same) {
+        keepHandedOutText();
         // The text first: an edit that runs out of memory changes nothing.
         m_buffer.replace(from, to - from, text);
         const bool continues = kind != UndoStep::Kind::Other && kind == m_undo.kind;

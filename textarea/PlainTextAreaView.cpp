@@ -144,6 +144,7 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             row.layout->drawCursor(&painter, QPointF(left, y), row.shownOffset(m_caret, m_composition.caret), kCaretWidth);
         }
     }
+    paintDropCaret(painter);
     m_layouts.swap(kept);
 }
 

@@ -1,13 +1,17 @@
 #include "textarea/PlainTextArea.h"
 #include "textarea/TextAreaAccessible.h"
+#include "textarea/TextAreaMimeData.h"
+#include "DragAndDrop.h"
 #include "ResourceLimit.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QClipboard>
 #include <QMainWindow>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
@@ -108,6 +112,15 @@ private slots:
     void editingKeys_data();
     void editingKeys();
     void mouseSelects();
+    void mouseSelectsByWordsAndLines_data();
+    void mouseSelectsByWordsAndLines();
+    void dropInsertsMovesOrCopies_data();
+    void dropInsertsMovesOrCopies();
+    void dropOfFilesIsNotText();
+    void draggingOntoTheBottomRowScrolls();
+    void middleClickPastesThePrimarySelection();
+    void selectingSetsThePrimarySelection();
+    void shiftWheelScrollsSideways();
     void longLineKeepsTheCaretInView();
 
     void undoTogglesAndTextEmptiesHistory();
@@ -142,6 +155,7 @@ private:
         return area->inputMethodQuery(query, argument);
     }
     bool focusArea();
+    QPoint pointAt(qsizetype position) const;
 
     int changes = 0;
     PlainTextArea *area = nullptr;
@@ -582,14 +596,18 @@ void TextAreaTest::editingKeys()
     QCOMPARE(changes, expected == text ? 0 : 1);
 }
 
+// A point on the left half of the character at `position`, where a click
+// puts the caret in front of it.
+QPoint TextAreaTest::pointAt(qsizetype position) const
+{
+    const QRect character = area->characterRect(position);
+    return QPoint(character.left() + 1, character.center().y());
+}
+
 void TextAreaTest::mouseSelects()
 {
     area->setText(QStringLiteral("alpha beta\r\ngamma"));
     QWidget *view = area->viewport();
-    const auto pointAt = [this](qsizetype position) {
-        const QRect character = area->characterRect(position);
-        return QPoint(character.left() + 1, character.center().y());
-    };
 
     QTest::mouseClick(view, Qt::LeftButton, {}, pointAt(14));
     QCOMPARE(area->selectionStart(), 14);
@@ -607,6 +625,194 @@ void TextAreaTest::mouseSelects()
     QTest::mouseRelease(view, Qt::LeftButton, {}, pointAt(13));
     QCOMPARE(area->selectionStart(), 1);
     QCOMPARE(area->selectionLength(), 12);
+
+    // A click inside the selection that drags nothing places the caret.
+    QTest::mousePress(view, Qt::LeftButton, {}, pointAt(4));
+    QCOMPARE(area->selectionLength(), 12);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, pointAt(4));
+    QCOMPARE(area->selectionStart(), 4);
+    QCOMPARE(area->selectionLength(), 0);
+}
+
+void TextAreaTest::mouseSelectsByWordsAndLines_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("dragTo");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("caret");
+    // alpha beta CR LF gamma delta CR LF epsilon: lines at 0, 12 and 25.
+    QTest::newRow("triple click: the line and its break") << 3 << 7 << -1 << "alpha beta\r\n" << 12;
+    QTest::newRow("triple click on the last line") << 3 << 27 << -1 << "epsilon" << 32;
+    QTest::newRow("by words, on into a word") << 2 << 1 << 14 << "alpha beta\r\ngamma" << 17;
+    QTest::newRow("by words, not before a word's first character") << 2 << 1 << 6 << "alpha " << 6;
+    QTest::newRow("by words, back: the first word stays") << 2 << 19 << 7 << "beta\r\ngamma delta" << 6;
+    QTest::newRow("by words, within the first word") << 2 << 19 << 20 << "delta" << 23;
+    QTest::newRow("by lines, down") << 3 << 1 << 14 << "alpha beta\r\ngamma delta\r\n" << 25;
+    QTest::newRow("by lines, up: the first line stays") << 3 << 27 << 14 << "gamma delta\r\nepsilon" << 12;
+}
+
+// A double click selects a word and a third click the line; dragging on
+// from there selects by words or by lines, keeping the first one selected.
+void TextAreaTest::mouseSelectsByWordsAndLines()
+{
+    QFETCH(int, clicks);
+    QFETCH(int, at);
+    QFETCH(int, dragTo);
+    QFETCH(QString, selected);
+    QFETCH(int, caret);
+    area->setText(QStringLiteral("alpha beta\r\ngamma delta\r\nepsilon"));
+    QWidget *view = area->viewport();
+
+    QTest::mouseDClick(view, Qt::LeftButton, {}, pointAt(at));
+    if (clicks == 3)
+        QTest::mousePress(view, Qt::LeftButton, {}, pointAt(at));
+    const QPoint end = dragTo < 0 ? pointAt(at) : pointAt(dragTo);
+    QTest::mouseMove(view, end);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, end);
+
+    QCOMPARE(area->selectedText(), selected);
+    QCOMPARE(area->caretPosition(), caret);
+}
+
+void TextAreaTest::dropInsertsMovesOrCopies_data()
+{
+    QTest::addColumn<QString>("text");
+    // The area's own stretch dragged, or when from is -1 text from elsewhere.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("selected");
+    const QString text = QStringLiteral("alpha beta gamma");
+    QTest::newRow("from elsewhere, LF into CR LF") << "one\r\ntwo" << -1 << -1 << "a\nb" << false << 3
+                                                   << "onea\r\nb\r\ntwo" << "a\r\nb";
+    QTest::newRow("from elsewhere, CR LF into LF") << "one\ntwo" << -1 << -1 << "x\r\ny\rz" << false << 4
+                                                   << "one\nx\ny\nztwo" << "x\ny\nz";
+    QTest::newRow("moved forward") << text << 0 << 6 << QString() << false << 11
+                                   << "beta alpha gamma" << "alpha ";
+    QTest::newRow("moved back") << text << 11 << 16 << QString() << false << 0
+                                << "gammaalpha beta " << "gamma";
+    QTest::newRow("copied with Ctrl") << text << 0 << 5 << QString() << true << 16
+                                      << "alpha beta gammaalpha" << "alpha";
+    QTest::newRow("copied within, breaks as the document's") << "a\nb\r\nc" << 0 << 3 << QString() << true << 6
+                                                             << "a\nb\r\nca\r\nb" << "a\r\nb";
+    QTest::newRow("dropped on itself") << text << 0 << 5 << QString() << false << 3 << text << "alpha";
+}
+
+// Every drop is one change and one undo step: text from elsewhere goes in
+// with the document's breaks, text dragged within the area moves, or with
+// Ctrl is copied; what was dropped is left selected.
+void TextAreaTest::dropInsertsMovesOrCopies()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, dropped);
+    QFETCH(bool, control);
+    QFETCH(int, target);
+    QFETCH(QString, expected);
+    QFETCH(QString, selected);
+    area->setText(text);
+    changes = 0;
+    std::unique_ptr<QMimeData> data;
+    if (from < 0) {
+        data = std::make_unique<QMimeData>();
+        data->setText(dropped);
+    } else {
+        area->select(from, to);
+        data = std::make_unique<TextAreaMimeData>(area, from, to);
+    }
+
+    QVERIFY(DragAndDrop(area->viewport(), *data, pointAt(target), control ? Qt::ControlModifier : Qt::NoModifier));
+    QCOMPARE(area->text(), expected);
+    QCOMPARE(area->selectedText(), selected);
+    QCOMPARE(changes, expected == text ? 0 : 1);
+    area->undo();
+    QCOMPARE(area->text(), text);
+}
+
+// Files dragged over the area are the window's to open, not text.
+void TextAreaTest::dropOfFilesIsNotText()
+{
+    area->setText(QStringLiteral("text"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/file.txt"))});
+    data.setText(QStringLiteral("/tmp/file.txt"));
+    QVERIFY(!DragAndDrop(area->viewport(), data, pointAt(2), Qt::NoModifier));
+    QCOMPARE(area->text(), QStringLiteral("text"));
+}
+
+// Text dragged onto the bottom row scrolls the view on, to be dropped
+// further down.
+void TextAreaTest::draggingOntoTheBottomRowScrolls()
+{
+    area->setText(QStringLiteral("line\r\n").repeated(200));
+    QMimeData data;
+    data.setText(QStringLiteral("dropped"));
+    const QPoint point(10, area->viewport()->height() - 2);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QTRY_COMPARE_GE(area->verticalScrollBar()->value(), 3);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(area->viewport(), &leave);
+}
+
+// The middle button pastes the primary selection where it is clicked, with
+// the document's breaks, as one change undone at once.
+void TextAreaTest::middleClickPastesThePrimarySelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("This platform has no primary selection.");
+    area->setText(QStringLiteral("one\r\ntwo"));
+    changes = 0;
+    clipboard->setText(QStringLiteral("a\nb"), QClipboard::Selection);
+    QTest::mouseClick(area->viewport(), Qt::MiddleButton, {}, pointAt(6));
+    QCOMPARE(area->text(), QStringLiteral("one\r\nta\r\nbwo"));
+    QCOMPARE(changes, 1);
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("one\r\ntwo"));
+}
+
+// What the mouse or the keyboard selects becomes the primary selection, and
+// stays the text that was selected when the area's text changes after.
+void TextAreaTest::selectingSetsThePrimarySelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("This platform has no primary selection.");
+    area->setText(QStringLiteral("alpha beta gamma"));
+    QTest::mouseDClick(area->viewport(), Qt::LeftButton, {}, pointAt(7));
+    QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, pointAt(7));
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("beta"));
+
+    area->setFocus();
+    area->setSelectionStart(0);
+    QTest::keyClick(area, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("alpha "));
+    QTest::keyClick(area, Qt::Key_X);
+    QCOMPARE(area->text(), QStringLiteral("xbeta gamma"));
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("alpha "));
+}
+
+// Shift turns the wheel sideways.
+void TextAreaTest::shiftWheelScrollsSideways()
+{
+    area->setText(QString(2000, u'w') + QStringLiteral("\r\n").repeated(100));
+    QScrollBar *horizontal = area->horizontalScrollBar();
+    QScrollBar *vertical = area->verticalScrollBar();
+    // The sideways range follows the rows as they are shown.
+    QTRY_VERIFY(horizontal->maximum() > 0 && vertical->maximum() > 0);
+    const QPoint point = area->viewport()->rect().center();
+    QWheelEvent wheel(point, area->viewport()->mapToGlobal(point), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(area->viewport(), &wheel);
+    QCOMPARE_GT(horizontal->value(), 0);
+    QCOMPARE(vertical->value(), 0);
 }
 
 // A line far longer than a row: typing in its middle and at its end keeps
