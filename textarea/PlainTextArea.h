@@ -74,6 +74,11 @@ public:
     QColor backgroundColor() const { return m_backColor; }
     void setBackgroundColor(const QColor &color);
 
+    // Whether typed characters replace those after the caret rather than
+    // push them on: the Insert key toggles it. The caret is then a block.
+    bool overwriteMode() const { return m_overwrite; }
+    void setOverwriteMode(bool overwrite);
+
     // The single-level undo: a second undo puts back what the first took.
     void undo();
     // Where `pattern` occurs from `from` in that direction (FindInText), or
@@ -131,8 +136,9 @@ private:
         qsizetype position = -1;
         QString removed;
         QString inserted;
-        // Typed characters and Backspaces in a row are one step.
-        enum class Kind { Other, Typing, Erasing } kind = Kind::Other;
+        // Typed characters (overwriting or not), and Backspaces or Deletes,
+        // in a row are one step.
+        enum class Kind { Other, Typing, Overwriting, Erasing } kind = Kind::Other;
     };
 
     // One row laid out, kept while it stays in view and unchanged.
@@ -158,6 +164,7 @@ private:
     qsizetype characterPosition(qsizetype position) const;
     qsizetype nextPosition(qsizetype position) const;
     qsizetype previousPosition(qsizetype position) const;
+    qsizetype visualNeighbour(qsizetype position, Qt::Key arrow) const;
     qsizetype nextWordStart(qsizetype position) const;
     qsizetype previousWordStart(qsizetype position) const;
     qsizetype positionInRow(qsizetype row, qreal x) const;
@@ -182,6 +189,7 @@ private:
     qsizetype m_caret = 0;
     QString m_lineBreak = QStringLiteral("\r\n");
     UndoStep m_undo;
+    bool m_overwrite = false;
 
     QFont m_font;
     QColor m_textColor;
