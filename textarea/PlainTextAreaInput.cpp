@@ -183,11 +183,17 @@ qsizetype PlainTextArea::previousPosition(qsizetype position) const
 qsizetype PlainTextArea::visualNeighbour(qsizetype position, Qt::Key arrow) const
 {
     const RowLayout &row = rowLayout(m_rows.rowOf(position));
-    const int offset = int(position - row.start);
-    const int moved = arrow == Qt::Key_Left ? row.layout->leftCursorPosition(offset)
-                                            : row.layout->rightCursorPosition(offset);
-    if (moved != offset)
-        return row.start + moved;
+    const auto step = [&row, arrow](int offset) {
+        return arrow == Qt::Key_Left ? row.layout->leftCursorPosition(offset) : row.layout->rightCursorPosition(offset);
+    };
+    // Within a right-to-left run the layout also stops between a letter and
+    // its points; the caret goes on to the letter's far side.
+    int offset = int(position - row.start);
+    for (int moved = step(offset); moved != offset; moved = step(offset)) {
+        offset = moved;
+        if (row.layout->isValidCursorPosition(offset))
+            return row.start + offset;
+    }
     const Qt::LayoutDirection direction = row.layout->textOption().textDirection();
     const bool rightToLeft = direction == Qt::LayoutDirectionAuto ? row.text.isRightToLeft()
                                                                   : direction == Qt::RightToLeft;
