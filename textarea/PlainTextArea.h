@@ -150,6 +150,9 @@ private:
         bool lastOfLine = true;
         QString preedit;
         std::shared_ptr<QTextLayout> layout;
+
+        // Whether the row reads from the right, its start at its right edge.
+        bool isRightToLeft() const;
     };
 
     // Editing.

@@ -194,10 +194,7 @@ qsizetype PlainTextArea::visualNeighbour(qsizetype position, Qt::Key arrow) cons
         if (row.layout->isValidCursorPosition(offset))
             return row.start + offset;
     }
-    const Qt::LayoutDirection direction = row.layout->textOption().textDirection();
-    const bool rightToLeft = direction == Qt::LayoutDirectionAuto ? row.text.isRightToLeft()
-                                                                  : direction == Qt::RightToLeft;
-    if ((arrow == Qt::Key_Left) != rightToLeft)
+    if ((arrow == Qt::Key_Left) != row.isRightToLeft())
         return previousPosition(row.start);
     const qsizetype rowEnd = row.start + row.text.size();
     return row.lastOfLine ? nextPosition(rowEnd) : rowEnd;

@@ -88,6 +88,12 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     return cached;
 }
 
+bool PlainTextArea::RowLayout::isRightToLeft() const
+{
+    const Qt::LayoutDirection direction = layout->textOption().textDirection();
+    return direction == Qt::LayoutDirectionAuto ? text.isRightToLeft() : direction == Qt::RightToLeft;
+}
+
 qsizetype PlainTextArea::firstVisibleRow() const
 {
     return verticalScrollBar()->value();
@@ -151,8 +157,9 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             painter.fillRect(QRectF(x, y, m_tabStop / 8, m_rowHeight), colors.brush(group, QPalette::Highlight));
         }
         if (blockCaret && m_caret >= rowEnd) {
+            const qreal space = m_tabStop / 8;
             const qreal x = left + row.layout->lineAt(0).cursorToX(int(m_caret - row.start));
-            painter.fillRect(QRectF(x, y, m_tabStop / 8, m_rowHeight), m_textColor);
+            painter.fillRect(QRectF(row.isRightToLeft() ? x - space : x, y, space, m_rowHeight), m_textColor);
         } else if (caretHere && !blockCaret) {
             painter.setPen(m_textColor);
             row.layout->drawCursor(&painter, QPointF(left, y), int(m_caret - row.start + m_preedit.size()), kCaretWidth);
