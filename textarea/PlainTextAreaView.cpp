@@ -3,6 +3,7 @@
 #include "PlainTextArea.h"
 
 #include "TextAreaAccessible.h"
+#include "TextClusters.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -19,6 +20,18 @@ namespace {
 constexpr int kCaretWidth = 1;
 // The room between the area's left edge and the text.
 constexpr int kIndent = 3;
+
+// The overwrite caret: a block over the character it would replace, that
+// character showing in reverse colours.
+QTextLayout::FormatRange reversed(int start, int length, const QColor &text, const QColor &back)
+{
+    QTextLayout::FormatRange range;
+    range.start = start;
+    range.length = length;
+    range.format.setForeground(back);
+    range.format.setBackground(text);
+    return range;
+}
 
 } // namespace
 
@@ -82,6 +95,12 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     return cached;
 }
 
+bool PlainTextArea::RowLayout::isRightToLeft() const
+{
+    const Qt::LayoutDirection direction = layout->textOption().textDirection();
+    return direction == Qt::LayoutDirectionAuto ? text.isRightToLeft() : direction == Qt::RightToLeft;
+}
+
 qsizetype PlainTextArea::firstVisibleRow() const
 {
     return verticalScrollBar()->value();
@@ -132,6 +151,12 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             selected.format.setForeground(colors.brush(group, QPalette::HighlightedText));
             selections.append(selected);
         }
+        const bool caretHere = hasFocus() && m_caretShown && m_composition.caretShown && m_rows.rowOf(m_caret) == index;
+        const bool blockCaret = caretHere && m_overwrite && m_composition.text.isEmpty();
+        if (blockCaret && m_caret < rowEnd) {
+            const qsizetype end = qMin(TextClusters::endAfter(m_buffer, m_caret), rowEnd);
+            selections.append(reversed(int(m_caret - row.start), int(end - m_caret), m_textColor, m_backColor));
+        }
         row.layout->draw(&painter, QPointF(left, y), selections);
 
         // A selected line break shows as a space's width of selection.
@@ -139,7 +164,11 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             const qreal x = left + row.layout->lineAt(0).naturalTextWidth();
             painter.fillRect(QRectF(x, y, m_tabStop / 8, m_rowHeight), colors.brush(group, QPalette::Highlight));
         }
-        if (hasFocus() && m_caretShown && m_composition.caretShown && m_rows.rowOf(m_caret) == index) {
+        if (blockCaret && m_caret >= rowEnd) {
+            const qreal space = m_tabStop / 8;
+            const qreal x = left + row.layout->lineAt(0).cursorToX(int(m_caret - row.start));
+            painter.fillRect(QRectF(row.isRightToLeft() ? x - space : x, y, space, m_rowHeight), m_textColor);
+        } else if (caretHere && !blockCaret) {
             painter.setPen(m_textColor);
             row.layout->drawCursor(&painter, QPointF(left, y), row.shownOffset(m_caret, m_composition.caret), kCaretWidth);
         }
