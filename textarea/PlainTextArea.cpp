@@ -1,8 +1,8 @@
 #include "PlainTextArea.h"
 
 #include "TextAreaAccessible.h"
+#include "TextClusters.h"
 
-#include <QAccessible>
 #include <QScrollBar>
 
 PlainTextArea::PlainTextArea(QWidget *parent)
@@ -15,6 +15,7 @@ PlainTextArea::PlainTextArea(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(true);
     // The window adds its Edit actions to the area for its menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -34,8 +35,12 @@ void PlainTextArea::setText(const QString &text)
 {
     if (m_buffer.view() == text)
         return;
-    m_buffer.assign(text);
-    assigned();
+    keepHandedOutText();
+    // Built aside, so the text it takes the place of is there to report.
+    TextBuffer buffer;
+    buffer.assign(text);
+    std::swap(m_buffer, buffer);
+    assigned(buffer);
 }
 
 void PlainTextArea::readText(const std::function<void(QStringView text)> &use) const
@@ -49,15 +54,16 @@ bool PlainTextArea::loadText(const std::function<bool(Loader &loader)> &produce)
     if (!produce(loader))
         return false;
     if (loader.m_buffer.view() != m_buffer.view()) {
-        m_buffer = std::move(loader.m_buffer);
-        assigned();
+        keepHandedOutText();
+        std::swap(m_buffer, loader.m_buffer);
+        assigned(loader.m_buffer);
     }
     return true;
 }
 
 // After a new text: the caret at its start, nothing to undo, the view at
 // the top, one Change.
-void PlainTextArea::assigned()
+void PlainTextArea::assigned(const TextBuffer &previous)
 {
     m_rows.invalidate();
     m_anchor = m_caret = 0;
@@ -65,15 +71,14 @@ void PlainTextArea::assigned()
     m_column = -1;
     m_caretAtRowEnd = false;
     m_layouts.clear();
+    cancelComposition();
     useLineBreakOf(m_buffer.view());
     measureWidestRows();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&event);
-    }
+    TextAreaAccessible::assigned(this, previous);
+    informInputMethod();
     emit textChanged();
 }
 
@@ -180,29 +185,29 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     const QString removed = textBetween(from, to);
     const bool same = removed == text;
     if (!same) {
+        keepHandedOutText();
         // The text first: an edit that runs out of memory changes nothing.
         m_buffer.replace(from, to - from, text);
-        const bool continues = kind != UndoStep::Kind::Other && kind == m_undo.kind;
-        if (continues && kind == UndoStep::Kind::Typing && from == to
-            && from == m_undo.position + m_undo.inserted.size()) {
-            m_undo.inserted += text;
-        } else if (continues && kind == UndoStep::Kind::Erasing && text.isEmpty() && to == m_undo.position) {
-            m_undo.removed.prepend(removed);
-            m_undo.position = from;
-        } else {
-            m_undo = UndoStep{from, removed, text, kind};
-        }
+    }
+    const auto typing = [](UndoStep::Kind step) {
+        return step == UndoStep::Kind::Typing || step == UndoStep::Kind::Overwriting;
+    };
+    if (typing(kind) && typing(m_undo.kind) && (from == to || kind == UndoStep::Kind::Overwriting)
+        && from == m_undo.position + m_undo.inserted.size()) {
+        // Typed on where the last typing stopped: a character typed over
+        // itself joins the step too, so the run stays one.
+        m_undo.inserted += text;
+        m_undo.removed += removed;
+    } else if (kind == UndoStep::Kind::Erasing && m_undo.kind == kind && to == m_undo.position) {
+        m_undo.removed.prepend(removed);
+        m_undo.position = from;
+    } else if (kind == UndoStep::Kind::Erasing && m_undo.kind == kind && from == m_undo.position) {
+        m_undo.removed += removed;
+    } else if (!same) {
+        m_undo = UndoStep{from, removed, text, kind};
+    }
+    if (!same) {
         m_rows.replaced(from, to - from, text.size());
-        if (QAccessible::isActive()) {
-            if (!removed.isEmpty()) {
-                QAccessibleTextRemoveEvent event(this, int(from), removed);
-                QAccessible::updateAccessibility(&event);
-            }
-            if (!text.isEmpty()) {
-                QAccessibleTextInsertEvent event(this, int(from), text);
-                QAccessible::updateAccessibility(&event);
-            }
-        }
     }
     m_anchor = m_caret = from + text.size();
     // A caret after typed text that ends a row stays with that text.
@@ -214,13 +219,33 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     ensureCaretVisible();
     restartCaretBlink();
     viewport()->update();
+    if (same)
+        TextAreaAccessible::selectionMoved(this);
+    else
+        TextAreaAccessible::edited(this, from, removed, text);
+    informInputMethod();
     if (!same)
         emit textChanged();
 }
 
+// In overwrite mode a character typed with nothing selected takes the place
+// of the one after the caret; at a line's end, and for a line break, it is
+// inserted, so lines are never joined.
 void PlainTextArea::typeText(const QString &text)
 {
-    replace(selectionStart(), selectionStart() + selectionLength(), text, UndoStep::Kind::Typing);
+    const qsizetype from = selectionStart();
+    const qsizetype to = from + selectionLength();
+    const bool lineEnd = from >= m_buffer.size() || m_buffer.at(from) == u'\r' || m_buffer.at(from) == u'\n';
+    if (m_overwrite && from == to && !lineEnd && !text.contains(u'\r') && !text.contains(u'\n'))
+        replace(from, TextClusters::endAfter(m_buffer, from), text, UndoStep::Kind::Overwriting);
+    else
+        replace(from, to, text, UndoStep::Kind::Typing);
+}
+
+void PlainTextArea::setOverwriteMode(bool overwrite)
+{
+    m_overwrite = overwrite;
+    updateCaret();
 }
 
 void PlainTextArea::erase(qsizetype from, qsizetype to, UndoStep::Kind kind)

@@ -9,11 +9,17 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QPointer>
+#include <QTextLayout>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
-class QTextLayout;
+class QInputMethodEvent;
+class QMimeData;
+class QPainter;
+class TextAreaMimeData;
 
 // The text area: a widget of our own over a gap buffer of UTF-16 units, so
 // positions are the callers' positions as they are. Only the rows in view
@@ -76,6 +82,11 @@ public:
     QColor backgroundColor() const { return m_backColor; }
     void setBackgroundColor(const QColor &color);
 
+    // Whether typed characters replace those after the caret rather than
+    // push them on: the Insert key toggles it. The caret is then a block.
+    bool overwriteMode() const { return m_overwrite; }
+    void setOverwriteMode(bool overwrite);
+
     // The single-level undo: a second undo puts back what the first took.
     void undo();
     // Where `pattern` occurs from `from` in that direction (FindInText), or
@@ -99,6 +110,10 @@ public:
     void select(qsizetype anchor, qsizetype caret);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // The same with the argument some queries take: a point in the area for
+    // the positions, the most units wanted for the text before or after
+    // the caret.
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
 
 signals:
     // Once for every operation that changes the content: not for a font or
@@ -120,12 +135,20 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    // Tools reach the text through the edit path and the rows.
+    friend class TextAreaAccessible;
+
     // What the single-level undo puts back: at `position`, `inserted` gives
     // way to `removed` again.
     struct UndoStep
@@ -133,8 +156,22 @@ private:
         qsizetype position = -1;
         QString removed;
         QString inserted;
-        // Typed characters and Backspaces in a row are one step.
-        enum class Kind { Other, Typing, Erasing } kind = Kind::Other;
+        // Typed characters (overwriting or not), and Backspaces or Deletes,
+        // in a row are one step.
+        enum class Kind { Other, Typing, Overwriting, Erasing } kind = Kind::Other;
+    };
+
+    // What an input method composes: shown at the caret, no part of the
+    // text until committed.
+    struct Composition
+    {
+        QString text;
+        // Where the input method puts the caret in the composition, and
+        // whether it shows there.
+        int caret = 0;
+        bool caretShown = true;
+        // How the input method marks the composition, counted from its start.
+        QList<QTextLayout::FormatRange> formats;
     };
 
     // One row laid out, kept while it stays in view and unchanged.
@@ -144,13 +181,38 @@ private:
         QString text;
         // Whether the row ends its line, whose break then follows the text.
         bool lastOfLine = true;
+        // The composition laid out at `preeditAt` units into the row (the
+        // caret), or -1 for none.
+        int preeditAt = -1;
         QString preedit;
+        QList<QTextLayout::FormatRange> preeditFormats;
         std::shared_ptr<QTextLayout> layout;
+
+        // Where a position of the row stands in the layout: past the caret,
+        // after the composition; at the caret, `intoPreedit` units into it.
+        int shownOffset(qsizetype position, int intoPreedit) const
+        {
+            const int offset = int(position - start);
+            if (preeditAt < 0 || offset < preeditAt)
+                return offset;
+            return offset + (offset == preeditAt ? intoPreedit : int(preedit.size()));
+        }
+        // The position shown at `offset` of the layout; within the
+        // composition, the caret's.
+        qsizetype positionOf(int offset) const
+        {
+            if (preeditAt >= 0 && offset > preeditAt)
+                offset = qMax(preeditAt, offset - int(preedit.size()));
+            return start + offset;
+        }
+        int shownLength() const { return int(text.size() + preedit.size()); }
+        // Whether the row reads from the right, its start at its right edge.
+        bool isRightToLeft() const;
     };
 
     // Editing.
     void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind);
-    void assigned();
+    void assigned(const TextBuffer &previous);
     void useLineBreakOf(QStringView text);
     QString withDocumentBreaks(const QString &text) const;
     void typeText(const QString &text);
@@ -160,21 +222,41 @@ private:
     qsizetype characterPosition(qsizetype position) const;
     qsizetype nextPosition(qsizetype position) const;
     qsizetype previousPosition(qsizetype position) const;
+    qsizetype visualNeighbour(qsizetype position, Qt::Key arrow) const;
     qsizetype nextWordStart(qsizetype position) const;
     qsizetype previousWordStart(qsizetype position) const;
+    std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
     qsizetype positionInRow(qsizetype row, qreal x) const;
     bool moveCaret(QKeyEvent *event);
     // With `row`, the caret shows in that row even where it ends the row at
     // a seam, rather than at the start of the next.
     void moveTo(qsizetype position, bool extend, bool keepColumn = false, qsizetype row = -1);
     void selectInRow(qsizetype anchor, qsizetype caret, qsizetype row);
-    void selectAt(QPoint point, bool extend);
     qsizetype caretRow() const { return m_rows.rowOf(m_caret, m_caretAtRowEnd); }
+
+    // The mouse, dragging and dropping, and the primary selection.
+    // What a drag with the button held selects by: after a double click
+    // words, after a triple click lines.
+    enum class SelectionUnit { Character, Word, Line };
+    void selectUnit(SelectionUnit unit, qsizetype from, qsizetype to);
+    void extendSelection(qsizetype position);
+    void scrollWhileDragging();
+    void startDrag();
+    bool isOwnDrag(const QMimeData *data) const;
+    bool acceptsDrop(const QMimeData *data) const;
+    Qt::DropAction dropActionFor(const QDropEvent &event) const;
+    void showDropCaret(qsizetype position);
+    void moveText(qsizetype from, qsizetype to, qsizetype target);
+    void insertAt(qsizetype position, const QString &text);
+    void paintDropCaret(QPainter &painter) const;
+    void claimPrimarySelection();
+    void pastePrimarySelection(QPoint point);
+    void keepHandedOutText();
 
     // The view.
     const RowLayout &rowLayout(qsizetype row) const;
-    std::shared_ptr<QTextLayout> layOut(const QString &text, int preeditPosition = -1,
-                                        const QString &preedit = QString()) const;
+    std::shared_ptr<QTextLayout> layOut(const QString &text, int preeditAt = -1, const QString &preedit = QString(),
+                                        const QList<QTextLayout::FormatRange> &formats = {}) const;
     qreal rowWidth(const QTextLayout &layout) const;
     qsizetype rowAt(QPoint point) const;
     int rowHeight() const { return m_rowHeight; }
@@ -192,6 +274,20 @@ private:
     void restartCaretBlink();
     void updateCaret();
 
+    // Input methods.
+    bool composing() const { return !m_composition.text.isEmpty(); }
+    void setComposition(const QInputMethodEvent &event);
+    void commitInput(const QString &commit, qsizetype replacementStart, qsizetype replacementLength);
+    // Before the caret is placed elsewhere: the input method commits its
+    // composition where it is shown, or it is cancelled.
+    void commitComposition();
+    void cancelComposition();
+    void informInputMethod(Qt::InputMethodQueries queries = Qt::ImQueryInput) const;
+    // The stretch of the caret's line input methods are shown.
+    std::pair<qsizetype, qsizetype> surroundingRange() const;
+    qsizetype clusterStart(qsizetype position, qsizetype floor) const;
+    QRect caretRect(qsizetype position) const;
+
     TextBuffer m_buffer;
     TextRows m_rows{m_buffer};
     qsizetype m_anchor = 0;
@@ -201,6 +297,10 @@ private:
     bool m_caretAtRowEnd = false;
     QString m_lineBreak = QStringLiteral("\r\n");
     UndoStep m_undo;
+    // The selection assistive tools were last told of.
+    qsizetype m_toldAnchor = 0;
+    qsizetype m_toldCaret = 0;
+    bool m_overwrite = false;
 
     QFont m_font;
     QColor m_textColor;
@@ -216,11 +316,31 @@ private:
     QBasicTimer m_widthTimer;
     // Where Up and Down aim, kept across vertical moves.
     qreal m_column = -1;
-    QString m_preedit;
+    Composition m_composition;
     mutable QHash<qsizetype, RowLayout> m_layouts;
     QBasicTimer m_caretTimer;
     bool m_caretShown = true;
     QBasicTimer m_dragTimer;
     QPoint m_dragPoint;
     bool m_dragging = false;
+    SelectionUnit m_selectionUnit = SelectionUnit::Character;
+    // The word or line a double or triple click selected, kept selected
+    // while the drag goes on.
+    qsizetype m_unitFrom = 0;
+    qsizetype m_unitTo = 0;
+    // Where and when the last double click was, for a third click to
+    // select the line.
+    bool m_tripleClickPending = false;
+    ulong m_doubleClickTime = 0;
+    QPoint m_doubleClickPoint;
+    // A press inside the selection: a drag of the text, or at release a
+    // click that places the caret.
+    bool m_pressedInSelection = false;
+    QPoint m_pressPoint;
+    // Where text dragged over the area would be dropped, or -1.
+    qsizetype m_dropCaret = -1;
+    // Text handed out by reference: the primary selection and the data of a
+    // drag from the area, each while it is alive.
+    QPointer<TextAreaMimeData> m_primary;
+    QPointer<TextAreaMimeData> m_dragData;
 };

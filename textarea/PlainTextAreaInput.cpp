@@ -1,10 +1,10 @@
-// Keys, the mouse and input methods in the text area.
+// Keys in the text area.
 #include "PlainTextArea.h"
 
+#include "TextClusters.h"
+
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextLayout>
 
@@ -24,18 +24,6 @@ CharacterClass classOf(char16_t unit)
     if (character.isLetterOrNumber() || character.isMark() || character.isSurrogate() || unit == u'_')
         return CharacterClass::Word;
     return CharacterClass::Punctuation;
-}
-
-// Backspace takes one character: a CR LF pair or a surrogate pair at once.
-qsizetype unitsBefore(const TextBuffer &buffer, qsizetype position)
-{
-    if (position <= 0)
-        return 0;
-    if (buffer.breakBefore(position) == 2)
-        return 2;
-    const bool pair = position >= 2 && QChar::isLowSurrogate(buffer.at(position - 1))
-        && QChar::isHighSurrogate(buffer.at(position - 2));
-    return pair ? 2 : 1;
 }
 
 // Whether a typed text goes into the document: printable, and not a
@@ -69,6 +57,7 @@ bool PlainTextArea::event(QEvent *event)
 void PlainTextArea::keyPressEvent(QKeyEvent *event)
 try {
     const bool control = event->modifiers() & Qt::ControlModifier;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier) {
         undo();
     } else if (moveCaret(event)) {
@@ -78,10 +67,17 @@ try {
         if (selectionLength() > 0)
             erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
         else
-            erase(control ? previousWordStart(m_caret) : m_caret - unitsBefore(m_buffer, m_caret), m_caret,
+            erase(control ? previousWordStart(m_caret) : TextClusters::backspaceStart(m_buffer, m_caret), m_caret,
                   control ? UndoStep::Kind::Other : UndoStep::Kind::Erasing);
     } else if (event->key() == Qt::Key_Delete && control && selectionLength() == 0) {
         erase(m_caret, nextWordStart(m_caret), UndoStep::Kind::Other);
+    } else if (event->key() == Qt::Key_Delete && plain) {
+        if (selectionLength() > 0)
+            erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
+        else
+            erase(m_caret, TextClusters::endAfter(m_buffer, m_caret), UndoStep::Kind::Erasing);
+    } else if (event->key() == Qt::Key_Insert && plain) {
+        setOverwriteMode(!m_overwrite);
     } else if (isTypedText(*event)) {
         typeText(event->text());
     } else {
@@ -102,10 +98,10 @@ bool PlainTextArea::moveCaret(QKeyEvent *event)
     const bool collapse = !extend && selectionLength() > 0;
     switch (event->key()) {
     case Qt::Key_Left:
-        moveTo(collapse ? selectionStart() : control ? previousWordStart(m_caret) : previousPosition(m_caret), extend);
+        moveTo(collapse ? selectionStart() : control ? previousWordStart(m_caret) : visualNeighbour(m_caret, Qt::Key_Left), extend);
         return true;
     case Qt::Key_Right:
-        moveTo(collapse ? selectionStart() + selectionLength() : control ? nextWordStart(m_caret) : nextPosition(m_caret), extend);
+        moveTo(collapse ? selectionStart() + selectionLength() : control ? nextWordStart(m_caret) : visualNeighbour(m_caret, Qt::Key_Right), extend);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -158,6 +154,8 @@ void PlainTextArea::moveTo(qsizetype position, bool extend, bool keepColumn, qsi
 {
     const qreal column = m_column;
     selectInRow(extend ? m_anchor : position, position, row);
+    if (extend)
+        claimPrimarySelection();
     if (keepColumn)
         m_column = column;
 }
@@ -190,6 +188,30 @@ qsizetype PlainTextArea::previousPosition(qsizetype position) const
     return row.start + row.layout->previousCursorPosition(int(position - row.start));
 }
 
+// Left and Right move as the arrow points, through right-to-left runs too.
+// At a row's edge the caret goes on to the row or line that the edge leads
+// to in reading order: the left edge of a left-to-right row leads back, that
+// of a right-to-left row on.
+qsizetype PlainTextArea::visualNeighbour(qsizetype position, Qt::Key arrow) const
+{
+    const RowLayout &row = rowLayout(position == m_caret ? caretRow() : m_rows.rowOf(position));
+    const auto step = [&row, arrow](int offset) {
+        return arrow == Qt::Key_Left ? row.layout->leftCursorPosition(offset) : row.layout->rightCursorPosition(offset);
+    };
+    // Within a right-to-left run the layout also stops between a letter and
+    // its points; the caret goes on to the letter's far side.
+    int offset = int(position - row.start);
+    for (int moved = step(offset); moved != offset; moved = step(offset)) {
+        offset = moved;
+        if (row.layout->isValidCursorPosition(offset))
+            return row.start + offset;
+    }
+    if ((arrow == Qt::Key_Left) != row.isRightToLeft())
+        return previousPosition(row.start);
+    const qsizetype rowEnd = row.start + row.text.size();
+    return row.lastOfLine ? nextPosition(rowEnd) : rowEnd;
+}
+
 // Ctrl+Right: past the word or the run of punctuation, then past the blanks
 // after it; a line break is a stop of its own.
 qsizetype PlainTextArea::nextWordStart(qsizetype position) const
@@ -209,6 +231,24 @@ qsizetype PlainTextArea::nextWordStart(qsizetype position) const
     return position;
 }
 
+// The word, run of blanks or run of punctuation the character at `position`
+// belongs to, within its line; empty at the end of a line.
+std::pair<qsizetype, qsizetype> PlainTextArea::wordAt(qsizetype position) const
+{
+    const qsizetype start = lineStartOf(position);
+    const qsizetype end = lineEndOf(position);
+    if (position >= end)
+        return {position, position};
+    const CharacterClass kind = classOf(m_buffer.at(position));
+    qsizetype from = position;
+    qsizetype to = position;
+    while (from > start && classOf(m_buffer.at(from - 1)) == kind)
+        --from;
+    while (to < end && classOf(m_buffer.at(to)) == kind)
+        ++to;
+    return {from, to};
+}
+
 qsizetype PlainTextArea::previousWordStart(qsizetype position) const
 {
     while (position > 0 && classOf(m_buffer.at(position - 1)) == CharacterClass::Space)
@@ -223,77 +263,18 @@ qsizetype PlainTextArea::previousWordStart(qsizetype position) const
     return position;
 }
 
-void PlainTextArea::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    selectAt(event->position().toPoint(), event->modifiers() & Qt::ShiftModifier);
-    m_dragging = true;
-}
-
-// The caret to where the mouse points, shown in the row pointed at: past
-// the end of a row, at the end of that row.
-void PlainTextArea::selectAt(QPoint point, bool extend)
-{
-    const qsizetype position = positionAt(point);
-    selectInRow(extend ? m_anchor : position, position, rowAt(point));
-}
-
-void PlainTextArea::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
-        return;
-    m_dragPoint = event->position().toPoint();
-    selectAt(m_dragPoint, true);
-    // Dragging past the edge scrolls on while the mouse stays there.
-    if (viewport()->rect().contains(m_dragPoint))
-        m_dragTimer.stop();
-    else if (!m_dragTimer.isActive())
-        m_dragTimer.start(50, this);
-}
-
-void PlainTextArea::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = false;
-        m_dragTimer.stop();
-    }
-}
-
-void PlainTextArea::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    // The word (or run of blanks or punctuation) under the mouse.
-    const qsizetype position = positionAt(event->position().toPoint());
-    const qsizetype start = lineStartOf(position);
-    const qsizetype end = lineEndOf(position);
-    if (position >= end) {
-        select(position, position);
-        return;
-    }
-    const CharacterClass kind = classOf(m_buffer.at(position));
-    qsizetype from = position;
-    qsizetype to = position;
-    while (from > start && classOf(m_buffer.at(from - 1)) == kind)
-        --from;
-    while (to < end && classOf(m_buffer.at(to)) == kind)
-        ++to;
-    select(from, to);
-}
-
 void PlainTextArea::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_caretTimer.timerId()) {
         m_caretShown = !m_caretShown;
-        viewport()->update(characterRect(m_caret).adjusted(-2, 0, 2, 0));
+        // A block caret covers a whole character, which may be wide and,
+        // right to left, lie left of the caret's place: its row is redrawn.
+        QRect caret = characterRect(m_caret);
+        if (m_overwrite)
+            caret = QRect(0, caret.top(), viewport()->width(), caret.height());
+        viewport()->update(caret.adjusted(-2, 0, 2, 0));
     } else if (event->timerId() == m_dragTimer.timerId()) {
-        QScrollBar *vertical = verticalScrollBar();
-        if (m_dragPoint.y() < 0)
-            vertical->setValue(vertical->value() - 1);
-        else if (m_dragPoint.y() >= viewport()->height())
-            vertical->setValue(vertical->value() + 1);
-        selectAt(m_dragPoint, true);
+        scrollWhileDragging();
     } else if (event->timerId() == m_widthTimer.timerId()) {
         measureWidestRows();
     } else {
@@ -310,50 +291,10 @@ void PlainTextArea::focusInEvent(QFocusEvent *event)
 
 void PlainTextArea::focusOutEvent(QFocusEvent *event)
 {
+    // The focus has moved on already: an input method that composes still
+    // is not committing here.
+    cancelComposition();
     QAbstractScrollArea::focusOutEvent(event);
     m_caretTimer.stop();
     viewport()->update();
-}
-
-// The composition of an input method shows at the caret and is no part of
-// the text until committed.
-void PlainTextArea::inputMethodEvent(QInputMethodEvent *event)
-try {
-    m_preedit = event->preeditString();
-    if (!event->commitString().isEmpty())
-        typeText(event->commitString());
-    ensureCaretVisible();
-    viewport()->update();
-    event->accept();
-} catch (const std::bad_alloc &) {
-    emit outOfMemory();
-}
-
-QVariant PlainTextArea::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    const qsizetype lineStart = lineStartOf(m_caret);
-    switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImCursorRectangle:
-    {
-        QRect caret = characterRect(m_caret);
-        caret.setWidth(1);
-        return caret;
-    }
-    case Qt::ImFont:
-        return m_font;
-    case Qt::ImCursorPosition:
-        return int(m_caret - lineStart);
-    case Qt::ImAnchorPosition:
-        return int(qBound(lineStart, m_anchor, lineEndOf(m_caret)) - lineStart);
-    case Qt::ImSurroundingText:
-        return textBetween(lineStart, qMin(lineEndOf(m_caret), lineStart + TextRows::kRowLength * 4));
-    case Qt::ImCurrentSelection:
-        return selectedText();
-    case Qt::ImHints:
-        return int(Qt::ImhMultiLine);
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
 }

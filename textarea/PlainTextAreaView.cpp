@@ -2,7 +2,9 @@
 // scrolling, and where positions show.
 #include "PlainTextArea.h"
 
-#include <QAccessible>
+#include "TextAreaAccessible.h"
+#include "TextClusters.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -18,6 +20,18 @@ namespace {
 constexpr int kCaretWidth = 1;
 // The room between the area's left edge and the text.
 constexpr int kIndent = 3;
+
+// The overwrite caret: a block over the character it would replace, that
+// character showing in reverse colours.
+QTextLayout::FormatRange reversed(int start, int length, const QColor &text, const QColor &back)
+{
+    QTextLayout::FormatRange range;
+    range.start = start;
+    range.length = length;
+    range.format.setForeground(back);
+    range.format.setBackground(text);
+    return range;
+}
 
 } // namespace
 
@@ -41,16 +55,17 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
 {
     const TextRows::Row row = m_rows.row(index);
     const QString text = textBetween(row.start, row.end);
-    const bool composing = !m_preedit.isEmpty() && m_caret >= row.start && m_caret <= row.end
-        && caretRow() == index;
-    const QString preedit = composing ? m_preedit : QString();
+    const bool shown = composing() && m_caret >= row.start && m_caret <= row.end && caretRow() == index;
+    const int preeditAt = shown ? int(m_caret - row.start) : -1;
+    const QString preedit = shown ? m_composition.text : QString();
+    const QList<QTextLayout::FormatRange> formats = shown ? m_composition.formats : QList<QTextLayout::FormatRange>();
     RowLayout &cached = m_layouts[index];
     if (cached.layout && cached.start == row.start && cached.text == text && cached.lastOfLine == row.lastOfLine
-        && cached.preedit == preedit)
+        && cached.preeditAt == preeditAt && cached.preedit == preedit && cached.preeditFormats == formats)
         return cached;
 
-    auto layout = layOut(text, composing ? int(m_caret - row.start) : -1, preedit);
-    cached = RowLayout{row.start, text, row.lastOfLine, preedit, layout};
+    auto layout = layOut(text, preeditAt, preedit, formats);
+    cached = RowLayout{row.start, text, row.lastOfLine, preeditAt, preedit, formats, layout};
 
     // A row in view wider than the rows measured widens the range.
     const qreal width = rowWidth(*layout);
@@ -63,9 +78,9 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
 }
 
 // A row's text in one line, with the input method's composition at
-// `preeditPosition` when there is one.
-std::shared_ptr<QTextLayout> PlainTextArea::layOut(const QString &text, int preeditPosition,
-                                                   const QString &preedit) const
+// `preeditAt` when there is one.
+std::shared_ptr<QTextLayout> PlainTextArea::layOut(const QString &text, int preeditAt, const QString &preedit,
+                                                   const QList<QTextLayout::FormatRange> &formats) const
 {
     auto layout = std::make_shared<QTextLayout>(text, m_font);
     QTextOption option;
@@ -73,8 +88,14 @@ std::shared_ptr<QTextLayout> PlainTextArea::layOut(const QString &text, int pree
     option.setTabStopDistance(m_tabStop);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
-    if (preeditPosition >= 0)
-        layout->setPreeditArea(preeditPosition, preedit);
+    if (preeditAt >= 0) {
+        layout->setPreeditArea(preeditAt, preedit);
+        // The input method's formats count from the composition's start.
+        QList<QTextLayout::FormatRange> marks = formats;
+        for (QTextLayout::FormatRange &mark : marks)
+            mark.start += preeditAt;
+        layout->setFormats(marks);
+    }
     layout->beginLayout();
     QTextLine line = layout->createLine();
     line.setPosition(QPointF(0, 0));
@@ -86,6 +107,12 @@ std::shared_ptr<QTextLayout> PlainTextArea::layOut(const QString &text, int pree
 qreal PlainTextArea::rowWidth(const QTextLayout &layout) const
 {
     return layout.lineAt(0).naturalTextWidth() + kCaretWidth;
+}
+
+bool PlainTextArea::RowLayout::isRightToLeft() const
+{
+    const Qt::LayoutDirection direction = layout->textOption().textDirection();
+    return direction == Qt::LayoutDirectionAuto ? text.isRightToLeft() : direction == Qt::RightToLeft;
 }
 
 qsizetype PlainTextArea::firstVisibleRow() const
@@ -131,11 +158,18 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
         QList<QTextLayout::FormatRange> selections;
         if (selectionFrom < rowEnd && selectionTo > row.start) {
             QTextLayout::FormatRange selected;
-            selected.start = int(qMax(selectionFrom, row.start) - row.start);
-            selected.length = int(qMin(selectionTo, rowEnd) - row.start) - selected.start;
+            // The composition at the caret is no part of the selection.
+            selected.start = row.shownOffset(qMax(selectionFrom, row.start), int(row.preedit.size()));
+            selected.length = row.shownOffset(qMin(selectionTo, rowEnd), 0) - selected.start;
             selected.format.setBackground(colors.brush(group, QPalette::Highlight));
             selected.format.setForeground(colors.brush(group, QPalette::HighlightedText));
             selections.append(selected);
+        }
+        const bool caretHere = hasFocus() && m_caretShown && m_composition.caretShown && caretRow() == index;
+        const bool blockCaret = caretHere && m_overwrite && m_composition.text.isEmpty();
+        if (blockCaret && m_caret < rowEnd) {
+            const qsizetype end = qMin(TextClusters::endAfter(m_buffer, m_caret), rowEnd);
+            selections.append(reversed(int(m_caret - row.start), int(end - m_caret), m_textColor, m_backColor));
         }
         row.layout->draw(&painter, QPointF(left, y), selections);
 
@@ -144,11 +178,16 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             const qreal x = left + row.layout->lineAt(0).naturalTextWidth();
             painter.fillRect(QRectF(x, y, m_tabStop / 8, m_rowHeight), colors.brush(group, QPalette::Highlight));
         }
-        if (hasFocus() && m_caretShown && caretRow() == index) {
+        if (blockCaret && m_caret >= rowEnd) {
+            const qreal space = m_tabStop / 8;
+            const qreal x = left + row.layout->lineAt(0).cursorToX(int(m_caret - row.start));
+            painter.fillRect(QRectF(row.isRightToLeft() ? x - space : x, y, space, m_rowHeight), m_textColor);
+        } else if (caretHere && !blockCaret) {
             painter.setPen(m_textColor);
-            row.layout->drawCursor(&painter, QPointF(left, y), int(m_caret - row.start + m_preedit.size()), kCaretWidth);
+            row.layout->drawCursor(&painter, QPointF(left, y), row.shownOffset(m_caret, m_composition.caret), kCaretWidth);
         }
     }
+    paintDropCaret(painter);
     m_layouts.swap(kept);
 }
 
@@ -161,6 +200,7 @@ void PlainTextArea::resizeEvent(QResizeEvent *event)
 void PlainTextArea::scrollContentsBy(int, int)
 {
     viewport()->update();
+    informInputMethod(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
 }
 
 void PlainTextArea::changeEvent(QEvent *event)
@@ -173,7 +213,7 @@ void PlainTextArea::changeEvent(QEvent *event)
 qreal PlainTextArea::caretX() const
 {
     const RowLayout &row = rowLayout(caretRow());
-    return row.layout->lineAt(0).cursorToX(int(m_caret - row.start));
+    return row.layout->lineAt(0).cursorToX(row.shownOffset(m_caret, m_composition.caret));
 }
 
 void PlainTextArea::ensureCaretVisible()
@@ -201,9 +241,9 @@ QRect PlainTextArea::characterRect(qsizetype position) const
     const qsizetype index = position == m_caret ? caretRow() : m_rows.rowOf(position);
     const RowLayout &row = rowLayout(index);
     const QTextLine line = row.layout->lineAt(0);
-    const int offset = int(position - row.start);
+    const int offset = row.shownOffset(position, m_composition.caret);
     const qreal x = line.cursorToX(offset);
-    const qreal next = offset < row.text.size() ? line.cursorToX(offset + 1) : x + m_tabStop / 8;
+    const qreal next = offset < row.shownLength() ? line.cursorToX(offset + 1) : x + m_tabStop / 8;
     const int y = int((index - firstVisibleRow()) * m_rowHeight);
     return QRect(int(x) + kIndent - horizontalScrollBar()->value(), y, qMax(1, int(next - x)), m_rowHeight);
 }
@@ -211,7 +251,7 @@ QRect PlainTextArea::characterRect(qsizetype position) const
 qsizetype PlainTextArea::positionInRow(qsizetype index, qreal x) const
 {
     const RowLayout &row = rowLayout(index);
-    return row.start + row.layout->lineAt(0).xToCursor(x);
+    return row.positionOf(row.layout->lineAt(0).xToCursor(x));
 }
 
 qsizetype PlainTextArea::rowAt(QPoint point) const
@@ -250,10 +290,6 @@ void PlainTextArea::updateCaret()
 {
     restartCaretBlink();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextCursorEvent event(this, int(m_caret));
-        QAccessible::updateAccessibility(&event);
-    }
-    if (hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImAnchorPosition);
+    TextAreaAccessible::selectionMoved(this);
+    informInputMethod();
 }

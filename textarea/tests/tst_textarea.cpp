@@ -1,15 +1,82 @@
 #include "textarea/PlainTextArea.h"
+#include "textarea/TextAreaAccessible.h"
+#include "textarea/TextAreaMimeData.h"
+#include "DragAndDrop.h"
 #include "ResourceLimit.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QClipboard>
 #include <QMainWindow>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
+#include <QTextCharFormat>
 
+#include <functional>
 #include <stdexcept>
+
+using ImAttributes = QList<QInputMethodEvent::Attribute>;
+using AreaAction = std::function<void(PlainTextArea *area)>;
+Q_DECLARE_METATYPE(AreaAction)
+
+namespace {
+
+// What the area told assistive tools, one line an event.
+QStringList toldEvents;
+
+void recordEvent(QAccessibleEvent *event)
+{
+    if (!qobject_cast<PlainTextArea *>(event->object())) {
+        toldEvents << QStringLiteral("event of another object");
+    } else if (event->type() == QAccessible::TextInserted) {
+        const auto *insert = static_cast<QAccessibleTextInsertEvent *>(event);
+        toldEvents << QStringLiteral("insert %1 %2").arg(insert->changePosition()).arg(insert->textInserted());
+    } else if (event->type() == QAccessible::TextRemoved) {
+        const auto *remove = static_cast<QAccessibleTextRemoveEvent *>(event);
+        toldEvents << QStringLiteral("remove %1 %2").arg(remove->changePosition()).arg(remove->textRemoved());
+    } else if (event->type() == QAccessible::TextUpdated) {
+        const auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        toldEvents << QStringLiteral("update %1 %2>%3")
+                          .arg(update->changePosition())
+                          .arg(update->textRemoved(), update->textInserted());
+    } else if (event->type() == QAccessible::TextCaretMoved) {
+        const auto *caret = static_cast<QAccessibleTextCursorEvent *>(event);
+        toldEvents << QStringLiteral("caret %1").arg(caret->cursorPosition());
+    } else if (event->type() == QAccessible::TextSelectionChanged) {
+        const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
+        toldEvents << QStringLiteral("select %1 %2").arg(selection->selectionStart()).arg(selection->selectionEnd());
+    } else {
+        toldEvents << QStringLiteral("event %1").arg(int(event->type()));
+    }
+}
+
+// The area with a text and a selection, anchor first.
+AreaAction holding(const QString &text, int anchor, int caret)
+{
+    return [text, anchor, caret](PlainTextArea *area) {
+        area->setText(text);
+        area->select(anchor, caret);
+    };
+}
+
+AreaAction pressing(QKeySequence keys)
+{
+    return [keys](PlainTextArea *area) { QTest::keySequence(area, keys); };
+}
+
+QAccessibleEditableTextInterface *editableText(PlainTextArea *area)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(area);
+    return accessible ? accessible->editableTextInterface() : nullptr;
+}
+
+} // namespace
 
 // The text area against the real widget.
 class TextAreaTest : public QObject
@@ -45,7 +112,24 @@ private slots:
     void caretKeysMove();
     void editingKeys_data();
     void editingKeys();
+    void backspaceAndDeleteTakeWholeCharacters_data();
+    void backspaceAndDeleteTakeWholeCharacters();
+    void overwriteReplacesWhatFollowsTheCaret_data();
+    void overwriteReplacesWhatFollowsTheCaret();
+    void insertTogglesOverwrite();
+    void overwriteCaretIsABlock();
+    void leftAndRightMoveVisually_data();
+    void leftAndRightMoveVisually();
     void mouseSelects();
+    void mouseSelectsByWordsAndLines_data();
+    void mouseSelectsByWordsAndLines();
+    void dropInsertsMovesOrCopies_data();
+    void dropInsertsMovesOrCopies();
+    void dropOfFilesIsNotText();
+    void draggingOntoTheBottomRowScrolls();
+    void middleClickPastesThePrimarySelection();
+    void selectingSetsThePrimarySelection();
+    void shiftWheelScrollsSideways();
     void longLineKeepsTheCaretInView();
     void caretAtSeams_data();
     void caretAtSeams();
@@ -60,8 +144,33 @@ private slots:
 
     void formattingStartsAsDesignedAndIsKept();
     void accessibleTextAnswersByUnits();
+    void accessibleLinesAreRowsAndWordsAreFoundNearby();
+    void accessibilityEventsFollowEveryChange_data();
+    void accessibilityEventsFollowEveryChange();
+    void accessibleEditsTakeTheEditPath_data();
+    void accessibleEditsTakeTheEditPath();
+
+    void inputMethodEventsEdit_data();
+    void inputMethodEventsEdit();
+    void compositionShowsTheInputMethodsMarks_data();
+    void compositionShowsTheInputMethodsMarks();
+    void compositionCaretIsWhereTheInputMethodPutsIt();
+    void clickOrFocusChangeFinishesComposition_data();
+    void clickOrFocusChangeFinishesComposition();
+    void editsAndCaretMovesTellTheInputMethod();
+    void inputMethodQueriesAnswer();
+    void longLineQueriesAnswerAroundTheCaret();
 
 private:
+    void sendInputMethod(const QString &preedit, const ImAttributes &attributes, const QString &commit = QString(),
+                         int replacementStart = 0, int replacementLength = 0);
+    QVariant query(Qt::InputMethodQuery query, const QVariant &argument = QVariant()) const
+    {
+        return area->inputMethodQuery(query, argument);
+    }
+    bool focusArea();
+    QPoint pointAt(qsizetype position) const;
+
     int changes = 0;
     PlainTextArea *area = nullptr;
 };
@@ -78,6 +187,8 @@ void TextAreaTest::init()
 
 void TextAreaTest::cleanup()
 {
+    TextAreaAccessible::setUpdateHandler(nullptr);
+    toldEvents.clear();
     delete area;
     area = nullptr;
 }
@@ -499,14 +610,231 @@ void TextAreaTest::editingKeys()
     QCOMPARE(changes, expected == text ? 0 : 1);
 }
 
+void TextAreaTest::backspaceAndDeleteTakeWholeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    const int backspace = Qt::Key_Backspace;
+    const int del = Qt::Key_Delete;
+    // Two flags in a row: a flag taken in halves would pair its other half
+    // with the next flag's.
+    const QString flags = QStringLiteral("a\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7");
+    QTest::newRow("Backspace after a flag") << flags << 9 << backspace << flags.left(5) << 5;
+    QTest::newRow("Delete before a flag") << flags << 1 << del << flags.left(1) + flags.mid(5) << 1;
+    const QString family = QStringLiteral("x\U0001F468\u200D\U0001F469\u200D\U0001F467y");
+    QTest::newRow("Backspace after a joined family") << family << 9 << backspace << QStringLiteral("xy") << 1;
+    QTest::newRow("Delete before a joined family") << family << 1 << del << QStringLiteral("xy") << 1;
+    const QString keycap = QStringLiteral("x1\uFE0F\u20E3y");
+    QTest::newRow("Backspace after a keycap") << keycap << 4 << backspace << QStringLiteral("xy") << 1;
+    QTest::newRow("Delete before a keycap") << keycap << 1 << del << QStringLiteral("xy") << 1;
+    const QString thumb = QStringLiteral("x\U0001F44D\U0001F3FDy");
+    QTest::newRow("Backspace after a skin tone") << thumb << 5 << backspace << QStringLiteral("xy") << 1;
+    QTest::newRow("Delete before a skin tone") << thumb << 1 << del << QStringLiteral("xy") << 1;
+    // An accent typed wrong goes alone, as in the desktop's other editors.
+    const QString accents = QStringLiteral("xe\u0301\u0323y");
+    QTest::newRow("Backspace after combining marks, the last") << accents << 4 << backspace
+                                                                << QStringLiteral("xe\u0301y") << 3;
+    QTest::newRow("Delete before combining marks, all") << accents << 1 << del << QStringLiteral("xy") << 1;
+    QTest::newRow("Backspace after CR LF") << QStringLiteral("ab\r\ncd") << 4 << backspace << QStringLiteral("abcd") << 2;
+    QTest::newRow("Delete before CR LF") << QStringLiteral("ab\r\ncd") << 2 << del << QStringLiteral("abcd") << 2;
+    QTest::newRow("Delete between CR and LF, the LF") << QStringLiteral("ab\r\ncd") << 3 << del
+                                                      << QStringLiteral("ab\rcd") << 3;
+    QTest::newRow("Delete at the end") << QStringLiteral("ab") << 2 << del << QStringLiteral("ab") << 2;
+    QString longLine(3 * TextRows::kRowLength, u'w');
+    QTest::newRow("Backspace after a flag deep in a long line")
+        << longLine + flags << int(longLine.size() + 9) << backspace << longLine + flags.left(5)
+        << int(longLine.size() + 5);
+}
+
+void TextAreaTest::backspaceAndDeleteTakeWholeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setFocus();
+    changes = 0;
+    QTest::keyClick(area, Qt::Key(key));
+    QCOMPARE(area->text(), expected);
+    QTEST(int(area->selectionStart()), "caret");
+    QCOMPARE(changes, expected == text ? 0 : 1);
+    area->undo();
+    QCOMPARE(area->text(), text);
+}
+
+void TextAreaTest::overwriteReplacesWhatFollowsTheCaret_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("characters") << QStringLiteral("abcd") << 1 << 0 << QStringLiteral("XY") << QStringLiteral("aXYd") << 3;
+    QTest::newRow("a character typed over itself") << QStringLiteral("abc") << 0 << 0 << QStringLiteral("aZ")
+                                                  << QStringLiteral("aZc") << 2;
+    QTest::newRow("never a line break: inserted at the line's end")
+        << QStringLiteral("ab\r\ncd") << 1 << 0 << QStringLiteral("XYZ") << QStringLiteral("aXYZ\r\ncd") << 4;
+    QTest::newRow("nor a lone CR") << QStringLiteral("a\rb") << 0 << 0 << QStringLiteral("XY")
+                                   << QStringLiteral("XY\rb") << 2;
+    QTest::newRow("inserted at the text's end") << QStringLiteral("ab") << 2 << 0 << QStringLiteral("X")
+                                                << QStringLiteral("abX") << 3;
+    QTest::newRow("whole characters") << QStringLiteral("a\U0001F1E9\U0001F1EAe\u0301b") << 1 << 0
+                                      << QStringLiteral("XY") << QStringLiteral("aXYb") << 3;
+    QTest::newRow("a selection replaced as usual") << QStringLiteral("abcd") << 1 << 2 << QStringLiteral("X")
+                                                   << QStringLiteral("aXd") << 2;
+    QTest::newRow("Enter inserts a break") << QStringLiteral("abc") << 1 << 0 << QStringLiteral("X\r")
+                                           << QStringLiteral("aX\r\nc") << 4;
+}
+
+// Each key changes the text once at most, and one Undo puts back exactly
+// what the typing replaced.
+void TextAreaTest::overwriteReplacesWhatFollowsTheCaret()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setSelectionLength(length);
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Insert);
+    QVERIFY(area->overwriteMode());
+    for (const QChar character : typed) {
+        const QString before = area->text();
+        changes = 0;
+        QTest::keyClicks(area, QString(character));
+        QCOMPARE(changes, area->text() == before ? 0 : 1);
+    }
+    QCOMPARE(area->text(), expected);
+    QTEST(int(area->selectionStart()), "caret");
+    area->undo();
+    QCOMPARE(area->text(), text);
+    area->undo();
+    QCOMPARE(area->text(), expected);
+}
+
+void TextAreaTest::insertTogglesOverwrite()
+{
+    area->setText(QStringLiteral("abc"));
+    area->setFocus();
+    QVERIFY(!area->overwriteMode());
+    QTest::keyClicks(area, QStringLiteral("X"));
+    QTest::keyClick(area, Qt::Key_Insert);
+    QTest::keyClicks(area, QStringLiteral("Y"));
+    QTest::keyClick(area, Qt::Key_Insert);
+    QVERIFY(!area->overwriteMode());
+    QTest::keyClicks(area, QStringLiteral("Z"));
+    QCOMPARE(area->text(), QStringLiteral("XYZbc"));
+    area->setOverwriteMode(true);
+    QVERIFY(area->overwriteMode());
+    QTest::keyClicks(area, QStringLiteral("W"));
+    QCOMPARE(area->text(), QStringLiteral("XYZWc"));
+}
+
+// The overwrite caret covers the character it would replace, and a space's
+// width at a line's end, where the usual caret is a thin line.
+void TextAreaTest::overwriteCaretIsABlock()
+{
+    // A caret that does not blink is there whenever the area is grabbed.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const auto restoreFlash = qScopeGuard([hints, flash = hints->cursorFlashTime()] { hints->setCursorFlashTime(flash); });
+    hints->setCursorFlashTime(0);
+    area->setText(QStringLiteral("MMMM"));
+    area->activateWindow();
+    area->setFocus();
+    QTRY_VERIFY(area->hasFocus());
+    const auto inked = [this](qsizetype position) {
+        const QRect cell = area->characterRect(position);
+        const QImage image = area->viewport()->grab().toImage();
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                ink += image.pixelColor(x, y) == area->textColor() ? 1 : 0;
+        }
+        return qreal(ink) / (cell.width() * cell.height());
+    };
+    for (const qsizetype position : {qsizetype(1), qsizetype(4)}) {
+        area->setSelectionStart(position);
+        area->setOverwriteMode(false);
+        const qreal thin = inked(position);
+        area->setOverwriteMode(true);
+        const qreal block = inked(position);
+        QVERIFY2(thin < 0.5 && block > 0.5, qPrintable(QStringLiteral("at %1: %2 then %3").arg(position).arg(thin).arg(block)));
+    }
+}
+
+void TextAreaTest::leftAndRightMoveVisually_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QList<int>>("visits");
+
+    const int left = Qt::Key_Left;
+    const int right = Qt::Key_Right;
+    // Hebrew reads from the right: position 0 of a Hebrew line is at its
+    // right edge, whose Right leads back to the line before.
+    QTest::newRow("Left through a Hebrew line, then on to the next")
+        << QStringLiteral("\u05D0\u05D1\u05D2\r\nxy") << 0 << left << false << QList<int>{1, 2, 3, 5};
+    QTest::newRow("Right through a Hebrew line, then back to the one before")
+        << QStringLiteral("xy\r\n\u05D0\u05D1\u05D2") << 7 << right << false << QList<int>{6, 5, 4, 2};
+    // ab, the run ABG shown as GBA, cd.
+    const QString mixed = QStringLiteral("ab \u05D0\u05D1\u05D2 cd");
+    QTest::newRow("Right across a Hebrew run in a Latin line")
+        << mixed << 0 << right << false << QList<int>{1, 2, 5, 4, 3, 6, 7, 8, 9, 9};
+    QTest::newRow("Left across it") << mixed << 9 << left << false << QList<int>{8, 7, 6, 3, 4, 5, 2, 1, 0, 0};
+    QTest::newRow("Shift+Right selects leftwards in logical order")
+        << QStringLiteral("\u05D0\u05D1\u05D2") << 3 << right << true << QList<int>{2, 1, 0};
+    QTest::newRow("points and marks go with their letter")
+        << QStringLiteral("\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD") << 0 << left << false << QList<int>{2, 3, 5, 6};
+    const int seam = int(TextRows::kRowLength);
+    QTest::newRow("a Hebrew line across its seams")
+        << QString(3 * seam, QChar(0x05D0)) << seam << right << false << QList<int>{seam - 1, seam - 2};
+    QTest::newRow("a Hebrew line across its seams, leftwards")
+        << QString(3 * seam, QChar(0x05D0)) << seam - 2 << left << false << QList<int>{seam - 1, seam, seam + 1};
+}
+
+void TextAreaTest::leftAndRightMoveVisually()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(QList<int>, visits);
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setFocus();
+    for (const int expected : visits) {
+        QTest::keyClick(area, Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(int(area->caretPosition()), expected);
+        QCOMPARE(int(area->selectionStart()), shift ? qMin(start, expected) : expected);
+        QCOMPARE(int(area->selectionLength()), shift ? qAbs(start - expected) : 0);
+    }
+}
+
+// A point on the left half of the character at `position`, where a click
+// puts the caret in front of it.
+QPoint TextAreaTest::pointAt(qsizetype position) const
+{
+    const QRect character = area->characterRect(position);
+    return QPoint(character.left() + 1, character.center().y());
+}
+
 void TextAreaTest::mouseSelects()
 {
     area->setText(QStringLiteral("alpha beta\r\ngamma"));
     QWidget *view = area->viewport();
-    const auto pointAt = [this](qsizetype position) {
-        const QRect character = area->characterRect(position);
-        return QPoint(character.left() + 1, character.center().y());
-    };
 
     QTest::mouseClick(view, Qt::LeftButton, {}, pointAt(14));
     QCOMPARE(area->selectionStart(), 14);
@@ -524,6 +852,194 @@ void TextAreaTest::mouseSelects()
     QTest::mouseRelease(view, Qt::LeftButton, {}, pointAt(13));
     QCOMPARE(area->selectionStart(), 1);
     QCOMPARE(area->selectionLength(), 12);
+
+    // A click inside the selection that drags nothing places the caret.
+    QTest::mousePress(view, Qt::LeftButton, {}, pointAt(4));
+    QCOMPARE(area->selectionLength(), 12);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, pointAt(4));
+    QCOMPARE(area->selectionStart(), 4);
+    QCOMPARE(area->selectionLength(), 0);
+}
+
+void TextAreaTest::mouseSelectsByWordsAndLines_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("dragTo");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("caret");
+    // alpha beta CR LF gamma delta CR LF epsilon: lines at 0, 12 and 25.
+    QTest::newRow("triple click: the line and its break") << 3 << 7 << -1 << "alpha beta\r\n" << 12;
+    QTest::newRow("triple click on the last line") << 3 << 27 << -1 << "epsilon" << 32;
+    QTest::newRow("by words, on into a word") << 2 << 1 << 14 << "alpha beta\r\ngamma" << 17;
+    QTest::newRow("by words, not before a word's first character") << 2 << 1 << 6 << "alpha " << 6;
+    QTest::newRow("by words, back: the first word stays") << 2 << 19 << 7 << "beta\r\ngamma delta" << 6;
+    QTest::newRow("by words, within the first word") << 2 << 19 << 20 << "delta" << 23;
+    QTest::newRow("by lines, down") << 3 << 1 << 14 << "alpha beta\r\ngamma delta\r\n" << 25;
+    QTest::newRow("by lines, up: the first line stays") << 3 << 27 << 14 << "gamma delta\r\nepsilon" << 12;
+}
+
+// A double click selects a word and a third click the line; dragging on
+// from there selects by words or by lines, keeping the first one selected.
+void TextAreaTest::mouseSelectsByWordsAndLines()
+{
+    QFETCH(int, clicks);
+    QFETCH(int, at);
+    QFETCH(int, dragTo);
+    QFETCH(QString, selected);
+    QFETCH(int, caret);
+    area->setText(QStringLiteral("alpha beta\r\ngamma delta\r\nepsilon"));
+    QWidget *view = area->viewport();
+
+    QTest::mouseDClick(view, Qt::LeftButton, {}, pointAt(at));
+    if (clicks == 3)
+        QTest::mousePress(view, Qt::LeftButton, {}, pointAt(at));
+    const QPoint end = dragTo < 0 ? pointAt(at) : pointAt(dragTo);
+    QTest::mouseMove(view, end);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, end);
+
+    QCOMPARE(area->selectedText(), selected);
+    QCOMPARE(area->caretPosition(), caret);
+}
+
+void TextAreaTest::dropInsertsMovesOrCopies_data()
+{
+    QTest::addColumn<QString>("text");
+    // The area's own stretch dragged, or when from is -1 text from elsewhere.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("selected");
+    const QString text = QStringLiteral("alpha beta gamma");
+    QTest::newRow("from elsewhere, LF into CR LF") << "one\r\ntwo" << -1 << -1 << "a\nb" << false << 3
+                                                   << "onea\r\nb\r\ntwo" << "a\r\nb";
+    QTest::newRow("from elsewhere, CR LF into LF") << "one\ntwo" << -1 << -1 << "x\r\ny\rz" << false << 4
+                                                   << "one\nx\ny\nztwo" << "x\ny\nz";
+    QTest::newRow("moved forward") << text << 0 << 6 << QString() << false << 11
+                                   << "beta alpha gamma" << "alpha ";
+    QTest::newRow("moved back") << text << 11 << 16 << QString() << false << 0
+                                << "gammaalpha beta " << "gamma";
+    QTest::newRow("copied with Ctrl") << text << 0 << 5 << QString() << true << 16
+                                      << "alpha beta gammaalpha" << "alpha";
+    QTest::newRow("copied within, breaks as the document's") << "a\nb\r\nc" << 0 << 3 << QString() << true << 6
+                                                             << "a\nb\r\nca\r\nb" << "a\r\nb";
+    QTest::newRow("dropped on itself") << text << 0 << 5 << QString() << false << 3 << text << "alpha";
+}
+
+// Every drop is one change and one undo step: text from elsewhere goes in
+// with the document's breaks, text dragged within the area moves, or with
+// Ctrl is copied; what was dropped is left selected.
+void TextAreaTest::dropInsertsMovesOrCopies()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, dropped);
+    QFETCH(bool, control);
+    QFETCH(int, target);
+    QFETCH(QString, expected);
+    QFETCH(QString, selected);
+    area->setText(text);
+    changes = 0;
+    std::unique_ptr<QMimeData> data;
+    if (from < 0) {
+        data = std::make_unique<QMimeData>();
+        data->setText(dropped);
+    } else {
+        area->select(from, to);
+        data = std::make_unique<TextAreaMimeData>(area, from, to);
+    }
+
+    QVERIFY(DragAndDrop(area->viewport(), *data, pointAt(target), control ? Qt::ControlModifier : Qt::NoModifier));
+    QCOMPARE(area->text(), expected);
+    QCOMPARE(area->selectedText(), selected);
+    QCOMPARE(changes, expected == text ? 0 : 1);
+    area->undo();
+    QCOMPARE(area->text(), text);
+}
+
+// Files dragged over the area are the window's to open, not text.
+void TextAreaTest::dropOfFilesIsNotText()
+{
+    area->setText(QStringLiteral("text"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/file.txt"))});
+    data.setText(QStringLiteral("/tmp/file.txt"));
+    QVERIFY(!DragAndDrop(area->viewport(), data, pointAt(2), Qt::NoModifier));
+    QCOMPARE(area->text(), QStringLiteral("text"));
+}
+
+// Text dragged onto the bottom row scrolls the view on, to be dropped
+// further down.
+void TextAreaTest::draggingOntoTheBottomRowScrolls()
+{
+    area->setText(QStringLiteral("line\r\n").repeated(200));
+    QMimeData data;
+    data.setText(QStringLiteral("dropped"));
+    const QPoint point(10, area->viewport()->height() - 2);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QTRY_COMPARE_GE(area->verticalScrollBar()->value(), 3);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(area->viewport(), &leave);
+}
+
+// The middle button pastes the primary selection where it is clicked, with
+// the document's breaks, as one change undone at once.
+void TextAreaTest::middleClickPastesThePrimarySelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("This platform has no primary selection.");
+    area->setText(QStringLiteral("one\r\ntwo"));
+    changes = 0;
+    clipboard->setText(QStringLiteral("a\nb"), QClipboard::Selection);
+    QTest::mouseClick(area->viewport(), Qt::MiddleButton, {}, pointAt(6));
+    QCOMPARE(area->text(), QStringLiteral("one\r\nta\r\nbwo"));
+    QCOMPARE(changes, 1);
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("one\r\ntwo"));
+}
+
+// What the mouse or the keyboard selects becomes the primary selection, and
+// stays the text that was selected when the area's text changes after.
+void TextAreaTest::selectingSetsThePrimarySelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("This platform has no primary selection.");
+    area->setText(QStringLiteral("alpha beta gamma"));
+    QTest::mouseDClick(area->viewport(), Qt::LeftButton, {}, pointAt(7));
+    QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, pointAt(7));
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("beta"));
+
+    area->setFocus();
+    area->setSelectionStart(0);
+    QTest::keyClick(area, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("alpha "));
+    QTest::keyClick(area, Qt::Key_X);
+    QCOMPARE(area->text(), QStringLiteral("xbeta gamma"));
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("alpha "));
+}
+
+// Shift turns the wheel sideways.
+void TextAreaTest::shiftWheelScrollsSideways()
+{
+    area->setText(QString(2000, u'w') + QStringLiteral("\r\n").repeated(100));
+    QScrollBar *horizontal = area->horizontalScrollBar();
+    QScrollBar *vertical = area->verticalScrollBar();
+    // The sideways range follows the rows as they are shown.
+    QTRY_VERIFY(horizontal->maximum() > 0 && vertical->maximum() > 0);
+    const QPoint point = area->viewport()->rect().center();
+    QWheelEvent wheel(point, area->viewport()->mapToGlobal(point), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(area->viewport(), &wheel);
+    QCOMPARE_GT(horizontal->value(), 0);
+    QCOMPARE(vertical->value(), 0);
 }
 
 // A line far longer than a row: typing in its middle and at its end keeps
@@ -803,6 +1319,477 @@ void TextAreaTest::accessibleTextAnswersByUnits()
     text->setSelection(0, 2, 5);
     QCOMPARE(area->selectedText(), QStringLiteral("rst"));
     QCOMPARE(text->cursorPosition(), 5);
+}
+
+void TextAreaTest::sendInputMethod(const QString &preedit, const ImAttributes &attributes, const QString &commit,
+                                   int replacementStart, int replacementLength)
+{
+    QInputMethodEvent event(preedit, attributes);
+    event.setCommitString(commit, replacementStart, replacementLength);
+    QApplication::sendEvent(area, &event);
+}
+
+bool TextAreaTest::focusArea()
+{
+    area->activateWindow();
+    if (!QTest::qWaitForWindowActive(area))
+        return false;
+    area->setFocus();
+    return area->hasFocus();
+}
+
+// What an input method commits is one edit: in place of the selection and
+// of the span it names around the caret, counted as if the selection were
+// gone; one undo takes it back. Its Selection attribute counts from the
+// line's start.
+void TextAreaTest::inputMethodEventsEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("replacementStart");
+    QTest::addColumn<int>("replacementLength");
+    QTest::addColumn<ImAttributes>("attributes");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caretAfter");
+    QTest::addColumn<int>("selectedAfter");
+
+    const QString six = QStringLiteral("abcdef");
+    const QString lines = QStringLiteral("one\r\ntwo three");
+    QTest::newRow("composing alone") << six << 2 << 2 << QString() << 0 << 0 << ImAttributes() << six << 2 << 0;
+    QTest::newRow("commit replaces the selection") << six << 1 << 4 << QStringLiteral("\u304b") << 0 << 0
+                                                   << ImAttributes() << QStringLiteral("a\u304bef") << 2 << 0;
+    QTest::newRow("negative start replaces before the caret") << six << 4 << 4 << QStringLiteral("X") << -2 << 2
+                                                              << ImAttributes() << QStringLiteral("abXef") << 3 << 0;
+    QTest::newRow("empty commit erases the span") << six << 4 << 4 << QString() << -1 << 1 << ImAttributes()
+                                                  << QStringLiteral("abcef") << 3 << 0;
+    QTest::newRow("span short of the caret keeps what follows it") << six << 4 << 4 << QStringLiteral("X") << -3 << 1
+                                                                   << ImAttributes() << QStringLiteral("aXcdef") << 4
+                                                                   << 0;
+    QTest::newRow("span past the caret leaves the caret") << six << 2 << 2 << QStringLiteral("X") << 1 << 1
+                                                          << ImAttributes() << QStringLiteral("abcXef") << 2 << 0;
+    QTest::newRow("span counts as if the selection were gone") << six << 2 << 4 << QStringLiteral("X") << -1 << 1
+                                                               << ImAttributes() << QStringLiteral("aXef") << 2 << 0;
+    QTest::newRow("line breaks become the document's") << QStringLiteral("a\nb") << 1 << 1 << QStringLiteral("1\r\n2")
+                                                       << 0 << 0 << ImAttributes() << QStringLiteral("a1\n2\nb") << 4
+                                                       << 0;
+    QTest::newRow("Selection counts from the line's start")
+        << lines << 5 << 5 << QString() << 0 << 0 << ImAttributes{{QInputMethodEvent::Selection, 4, 5}} << lines << 14
+        << 5;
+    QTest::newRow("Selection with the caret before the anchor")
+        << lines << 5 << 5 << QString() << 0 << 0 << ImAttributes{{QInputMethodEvent::Selection, 8, -4}} << lines << 9
+        << 4;
+    QTest::newRow("Selection after a commit")
+        << lines << 8 << 8 << QStringLiteral("s") << 0 << 0 << ImAttributes{{QInputMethodEvent::Selection, 0, 0}}
+        << QStringLiteral("one\r\ntwos three") << 5 << 0;
+}
+
+void TextAreaTest::inputMethodEventsEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QString, commit);
+    QFETCH(int, replacementStart);
+    QFETCH(int, replacementLength);
+    QFETCH(ImAttributes, attributes);
+    QFETCH(QString, expected);
+    area->setText(text);
+    area->select(anchor, caret);
+    changes = 0;
+
+    sendInputMethod(QStringLiteral("ka"), attributes, commit, replacementStart, replacementLength);
+    QCOMPARE(area->text(), expected);
+    QTEST(int(area->caretPosition()), "caretAfter");
+    QTEST(int(area->selectionLength()), "selectedAfter");
+    QCOMPARE(changes, expected == text ? 0 : 1);
+    // The composition that came with it is no part of the text.
+    sendInputMethod(QStringLiteral("kak"), {});
+    QCOMPARE(area->text(), expected);
+    QCOMPARE(changes, expected == text ? 0 : 1);
+
+    area->undo();
+    QCOMPARE(area->text(), text);
+}
+
+// The composition shows as the input method marks it: its formats (an
+// underline, colours) and its caret, shown or hidden. The composition here
+// is blanks in an empty text, so any dark or red pixel is one of its marks.
+void TextAreaTest::compositionShowsTheInputMethodsMarks_data()
+{
+    QTest::addColumn<ImAttributes>("attributes");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("red");
+
+    const QInputMethodEvent::Attribute hidden(QInputMethodEvent::Cursor, 3, 0);
+    QTextCharFormat underline;
+    underline.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QTextCharFormat redUnderline = underline;
+    redUnderline.setUnderlineColor(QColor(255, 0, 0));
+    QTextCharFormat redBackground;
+    redBackground.setBackground(QColor(255, 0, 0));
+    const auto format = [](const QTextCharFormat &format) {
+        return QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, 3, format);
+    };
+
+    QTest::newRow("caret hidden") << ImAttributes{hidden} << false << false;
+    QTest::newRow("caret shown inside") << ImAttributes{{QInputMethodEvent::Cursor, 1, 1}} << true << false;
+    QTest::newRow("caret shown by default") << ImAttributes() << true << false;
+    QTest::newRow("underline") << ImAttributes{hidden, format(underline)} << true << false;
+    QTest::newRow("underline colour") << ImAttributes{hidden, format(redUnderline)} << false << true;
+    QTest::newRow("background") << ImAttributes{hidden, format(redBackground)} << false << true;
+}
+
+void TextAreaTest::compositionShowsTheInputMethodsMarks()
+{
+    QFETCH(ImAttributes, attributes);
+    QVERIFY(focusArea());
+    // A caret that does not blink, so what is drawn does not depend on time.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+
+    sendInputMethod(QStringLiteral("   "), attributes);
+    const QImage shown = area->viewport()->grab().toImage();
+    bool dark = false;
+    bool red = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            dark = dark || qMax(qMax(pixel.red(), pixel.green()), pixel.blue()) < 96;
+            red = red || (pixel.red() > 160 && pixel.green() < 96 && pixel.blue() < 96);
+        }
+    }
+    QTEST(dark, "dark");
+    QTEST(red, "red");
+    QCOMPARE(area->text(), QString());
+    QCOMPARE(changes, 0);
+}
+
+// The caret, and the candidate window with it, stands where the input method
+// puts it in the composition; the text after the caret shows after the
+// composition; the caret the text keeps is before it.
+void TextAreaTest::compositionCaretIsWhereTheInputMethodPutsIt()
+{
+    area->setText(QStringLiteral("ab"));
+    area->setSelectionStart(1);
+    const QRect before = query(Qt::ImCursorRectangle).toRect();
+    QList<int> xs;
+    for (int position = 0; position <= 3; ++position) {
+        sendInputMethod(QStringLiteral("xyz"), {{QInputMethodEvent::Cursor, position, 1}});
+        xs.append(query(Qt::ImCursorRectangle).toRect().x());
+        QCOMPARE(query(Qt::ImCursorPosition).toInt(), 1);
+        QCOMPARE(query(Qt::ImSurroundingText).toString(), QStringLiteral("ab"));
+    }
+    QCOMPARE(xs.first(), before.x());
+    for (int i = 1; i < xs.size(); ++i)
+        QVERIFY2(xs[i] > xs[i - 1], qPrintable(QStringLiteral("caret x %1 then %2").arg(xs[i - 1]).arg(xs[i])));
+    QVERIFY(area->characterRect(2).x() > xs.last() - area->viewport()->x());
+
+    sendInputMethod(QStringLiteral("xyz"), {{QInputMethodEvent::Cursor, 2, 0}});
+    QCOMPARE(query(Qt::ImCursorRectangle).toRect().x(), xs[2]);
+    sendInputMethod(QString(), {});
+    QCOMPARE(query(Qt::ImCursorRectangle).toRect(), before);
+}
+
+// A click or a move of the focus while composing finishes the composition
+// before anything else: the input method is asked to commit it, and when it
+// does not (none does here), it is dropped, so nothing stale stays on the
+// screen and the next commit lands where the caret is shown.
+void TextAreaTest::clickOrFocusChangeFinishesComposition_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<int>("caretAfter");
+    QTest::newRow("click") << true << 8;
+    QTest::newRow("focus moves away") << false << 2;
+}
+
+void TextAreaTest::clickOrFocusChangeFinishesComposition()
+{
+    QFETCH(bool, click);
+    QFETCH(int, caretAfter);
+    area->setText(QStringLiteral("alpha beta"));
+    area->setSelectionStart(2);
+    QVERIFY(focusArea());
+    const QRect after = area->characterRect(3);
+    const QPoint clicked = area->characterRect(8).topLeft() + QPoint(1, area->characterRect(8).height() / 2);
+    changes = 0;
+
+    sendInputMethod(QStringLiteral("ka"), {});
+    QVERIFY(area->characterRect(3).x() > after.x());
+    if (click)
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, clicked);
+    else
+        area->clearFocus();
+    QCOMPARE(area->characterRect(3), after);
+    QCOMPARE(area->text(), QStringLiteral("alpha beta"));
+    QCOMPARE(int(area->caretPosition()), caretAfter);
+    QCOMPARE(changes, 0);
+
+    sendInputMethod(QString(), {}, QStringLiteral("X"));
+    QCOMPARE(area->text(), QString(QStringLiteral("alpha beta")).insert(caretAfter, u'X'));
+    QCOMPARE(changes, 1);
+}
+
+// The input method hears of every edit and caret move, so its candidate
+// window and what it knows of the text never lag behind.
+void TextAreaTest::editsAndCaretMovesTellTheInputMethod()
+{
+    area->setText(QStringLiteral("one two"));
+    area->setSelectionStart(7);
+    QVERIFY(focusArea());
+    QSignalSpy told(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+    const QList<std::pair<const char *, std::function<void()>>> steps = {
+        {"typing", [this] { QTest::keyClick(area, Qt::Key_S); }},
+        {"Backspace", [this] { QTest::keyClick(area, Qt::Key_Backspace); }},
+        {"caret key", [this] { QTest::keyClick(area, Qt::Key_Left); }},
+        {"composing", [this] { sendInputMethod(QStringLiteral("ka"), {}); }},
+        {"commit", [this] { sendInputMethod(QString(), {}, QStringLiteral("X")); }},
+        {"replacing the selection", [this] { area->replaceSelection(QStringLiteral("Y")); }},
+        {"undo", [this] { area->undo(); }},
+        {"new text", [this] { area->setText(QStringLiteral("new")); }},
+    };
+    for (const auto &[name, step] : steps) {
+        told.clear();
+        step();
+        QVERIFY2(!told.isEmpty(), name);
+    }
+}
+
+// Every query Qt's own text widgets answer, on a short line: positions count
+// from the line's start, the absolute one from the text's start, and a
+// point asks what stands there.
+void TextAreaTest::inputMethodQueriesAnswer()
+{
+    area->setText(QStringLiteral("one\r\ntwo three"));
+    area->select(13, 9);
+    const QPoint offset = area->viewport()->pos();
+
+    QCOMPARE(query(Qt::ImEnabled), QVariant(true));
+    QCOMPARE(query(Qt::ImReadOnly), QVariant(false));
+    QVERIFY(query(Qt::ImHints).toInt() & Qt::ImhMultiLine);
+    QCOMPARE(query(Qt::ImFont).value<QFont>(), area->textFont());
+    QVERIFY(!query(Qt::ImMaximumTextLength).isValid());
+    QCOMPARE(query(Qt::ImSurroundingText).toString(), QStringLiteral("two three"));
+    QCOMPARE(query(Qt::ImCursorPosition).toInt(), 4);
+    QCOMPARE(query(Qt::ImAnchorPosition).toInt(), 8);
+    QCOMPARE(query(Qt::ImCurrentSelection).toString(), QStringLiteral("thre"));
+    QCOMPARE(query(Qt::ImAbsolutePosition).toInt(), 9);
+    QCOMPARE(query(Qt::ImTextBeforeCursor).toString(), QStringLiteral("one\r\ntwo "));
+    QCOMPARE(query(Qt::ImTextAfterCursor).toString(), QStringLiteral("three"));
+    QCOMPARE(query(Qt::ImTextBeforeCursor, 2).toString(), QStringLiteral("o "));
+    QCOMPARE(query(Qt::ImTextAfterCursor, 2).toString(), QStringLiteral("th"));
+    QCOMPARE(query(Qt::ImCursorRectangle).toRect().topLeft(), area->characterRect(9).topLeft() + offset);
+    QCOMPARE(query(Qt::ImAnchorRectangle).toRect().topLeft(), area->characterRect(13).topLeft() + offset);
+    const QRect clip = query(Qt::ImInputItemClipRectangle).toRect();
+    QVERIFY(!clip.isEmpty());
+    QVERIFY(area->rect().contains(clip));
+    QVERIFY(clip.contains(query(Qt::ImCursorRectangle).toRect()));
+
+    const QRect character = area->characterRect(11);
+    const QPointF point = character.translated(offset).topLeft() + QPointF(1, character.height() / 2);
+    QCOMPARE(query(Qt::ImCursorPosition, point).toInt(), 6);
+    QCOMPARE(query(Qt::ImAbsolutePosition, point).toInt(), 11);
+    // Input methods reach the form with an argument through the focus object.
+    QVERIFY(focusArea());
+    QCOMPARE(QGuiApplication::inputMethod()->queryFocusObject(Qt::ImCursorPosition, point).toInt(), 6);
+}
+
+// On a line of 20,000 units the input method sees a bounded stretch around
+// the caret, cut between characters, and every position it is given counts
+// from that stretch's start. The line mixes surrogate pairs and combining
+// marks so that a cut anywhere else would show.
+void TextAreaTest::longLineQueriesAnswerAroundTheCaret()
+{
+    QString line = QStringLiteral("ab");
+    while (line.size() < 20000)
+        line += QStringLiteral("\U0001F600e\u0301 ");
+    const QString text = QStringLiteral("first\r\n") + line + QStringLiteral("\r\nlast");
+    area->setText(text);
+    const auto cutInside = [](const QString &text, qsizetype at) {
+        return at > 0 && at < text.size() && (text.at(at).isLowSurrogate() || text.at(at).isMark());
+    };
+
+    for (const int inLine : {5, 10000, 12500, 15000, 19990}) {
+        area->setSelectionStart(7 + inLine);
+        const qsizetype caret = area->caretPosition();
+        const QString surrounding = query(Qt::ImSurroundingText).toString();
+        const int position = query(Qt::ImCursorPosition).toInt();
+        const qsizetype start = caret - position;
+        QCOMPARE(surrounding, text.mid(start, surrounding.size()));
+        QVERIFY(surrounding.size() < line.size() / 2);
+        QVERIFY(position >= qMin(inLine, 1000));
+        QVERIFY(surrounding.size() - position >= qMin(line.size() - inLine, 1000));
+        QVERIFY(!cutInside(text, start));
+        QVERIFY(!cutInside(text, start + surrounding.size()));
+        QCOMPARE(query(Qt::ImAbsolutePosition).toInt(), caret);
+
+        area->select(caret - 5, caret);
+        QCOMPARE(query(Qt::ImAnchorPosition).toInt(), position - 5);
+        QCOMPARE(query(Qt::ImCurrentSelection).toString(), surrounding.mid(position - 5, 5));
+
+        const QString before = query(Qt::ImTextBeforeCursor).toString();
+        QVERIFY(before.size() >= qMin(inLine + 7, 1024));
+        QCOMPARE(before, text.mid(caret - before.size(), before.size()));
+        QVERIFY(!cutInside(text, caret - before.size()));
+    }
+}
+
+void TextAreaTest::accessibleLinesAreRowsAndWordsAreFoundNearby()
+{
+    // A line of three rows and a bit, of words of five letters and a space:
+    // each row ends after the last blank that fits.
+    constexpr int kRow = int(TextRows::kRowLength);
+    constexpr int kSeam = kRow - kRow % 5;
+    QString longLine;
+    while (longLine.size() < 3 * kRow + 10)
+        longLine += QStringLiteral("word ");
+    area->setText(QStringLiteral("short\r\n") + longLine + QStringLiteral("\r\nend"));
+    const int lineStart = 7;
+    const int lineEnd = lineStart + int(longLine.size());
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(area)->textInterface();
+
+    int start = -1, end = -1;
+    text->textAtOffset(lineStart + kSeam + 5, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineStart + kSeam);
+    QCOMPARE(end, lineStart + 2 * kSeam);
+    // The last row holds the line's break; the row before a seam ends there.
+    text->textAtOffset(lineEnd - 1, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineStart + 3 * kSeam);
+    QCOMPARE(end, lineEnd + 2);
+    text->textBeforeOffset(lineStart + kSeam, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineStart);
+    QCOMPARE(end, lineStart + kSeam);
+    text->textAfterOffset(lineEnd, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineEnd + 2);
+    QCOMPARE(end, lineEnd + 5);
+    text->textAtOffset(lineStart + 3, QAccessible::ParagraphBoundary, &start, &end);
+    QCOMPARE(start, lineStart);
+    QCOMPARE(end, lineEnd + 2);
+
+    // Deep in the long line a word is the word, and the neighbours fit.
+    const int wordStart = lineStart + 5 * (2 * kRow / 5 + 1);
+    const int inWord = wordStart + 1;
+    QCOMPARE(text->textAtOffset(inWord, QAccessible::WordBoundary, &start, &end), QStringLiteral("word"));
+    QCOMPARE(start, wordStart);
+    QCOMPARE(text->textAfterOffset(inWord, QAccessible::WordBoundary, &start, &end), QStringLiteral(" "));
+    QCOMPARE(text->textAtOffset(inWord, QAccessible::CharBoundary, &start, &end), QStringLiteral("o"));
+
+    // A line with no boundary for megabytes answers with a piece near the offset.
+    area->setText(QString(4 << 20, u'x'));
+    const QString piece = text->textAtOffset(2 << 20, QAccessible::SentenceBoundary, &start, &end);
+    QVERIFY(start <= (2 << 20) && end > (2 << 20));
+    QVERIFY(piece.size() <= 2 * kRow);
+}
+
+void TextAreaTest::accessibilityEventsFollowEveryChange_data()
+{
+    QTest::addColumn<AreaAction>("setup");
+    QTest::addColumn<AreaAction>("action");
+    QTest::addColumn<QStringList>("events");
+
+    const QString text = QStringLiteral("abcd");
+    QTest::newRow("typing") << holding(text, 1, 1) << pressing(QKeySequence(Qt::Key_X))
+                            << QStringList{"insert 1 x", "caret 2"};
+    QTest::newRow("Backspace") << holding(text, 2, 2) << pressing(QKeySequence(Qt::Key_Backspace))
+                               << QStringList{"remove 1 b", "caret 1"};
+    QTest::newRow("Shift+Right selects") << holding(text, 1, 1) << pressing(QKeySequence(Qt::SHIFT | Qt::Key_Right))
+                                         << QStringList{"caret 2", "select 1 2"};
+    QTest::newRow("Shift+Left selects backwards")
+        << holding(text, 3, 2) << pressing(QKeySequence(Qt::SHIFT | Qt::Key_Left))
+        << QStringList{"caret 1", "select 3 1"};
+    QTest::newRow("Left collapses to the start") << holding(text, 1, 3) << pressing(QKeySequence(Qt::Key_Left))
+                                                 << QStringList{"caret 1", "select 1 1"};
+    QTest::newRow("Right collapses where the caret is")
+        << holding(text, 1, 3) << pressing(QKeySequence(Qt::Key_Right)) << QStringList{"select 3 3"};
+    QTest::newRow("Right at the end moves nothing") << holding(text, 4, 4) << pressing(QKeySequence(Qt::Key_Right))
+                                                    << QStringList();
+    QTest::newRow("typing over a selection")
+        << holding(text, 3, 1) << pressing(QKeySequence(Qt::Key_X))
+        << QStringList{"update 1 bc>x", "caret 2", "select 2 2"};
+    QTest::newRow("retyping the selected character")
+        << holding(text, 1, 2) << pressing(QKeySequence(Qt::Key_B)) << QStringList{"select 2 2"};
+    QTest::newRow("undo") << AreaAction([](PlainTextArea *area) {
+        holding(QStringLiteral("abcd"), 1, 3)(area);
+        QTest::keyClick(area, Qt::Key_X);
+    }) << AreaAction(&PlainTextArea::undo) << QStringList{"update 1 x>bc", "caret 3"};
+    QTest::newRow("setText") << holding(text, 1, 3)
+                             << AreaAction([](PlainTextArea *area) { area->setText(QStringLiteral("new")); })
+                             << QStringList{"update 0 abcd>new", "caret 0", "select 0 0"};
+    QTest::newRow("setText on an empty area")
+        << holding(QString(), 0, 0) << AreaAction([](PlainTextArea *area) { area->setText(QStringLiteral("new")); })
+        << QStringList{"insert 0 new", "caret 0"};
+    QTest::newRow("setText to nothing")
+        << holding(text, 4, 4) << AreaAction([](PlainTextArea *area) { area->setText(QString()); })
+        << QStringList{"remove 0 abcd", "caret 0"};
+    QTest::newRow("replaceSelection") << holding(text, 0, 2) << AreaAction([](PlainTextArea *area) {
+        area->replaceSelection(QStringLiteral("Z"));
+    }) << QStringList{"update 0 ab>Z", "caret 1", "select 1 1"};
+    QTest::newRow("a tool's selection") << holding(text, 0, 0) << AreaAction([](PlainTextArea *area) {
+        QAccessible::queryAccessibleInterface(area)->textInterface()->setSelection(0, 3, 1);
+    }) << QStringList{"caret 1", "select 3 1"};
+    QTest::newRow("a tool's insertion") << holding(text, 0, 0) << AreaAction([](PlainTextArea *area) {
+        editableText(area)->insertText(2, QStringLiteral("ins"));
+    }) << QStringList{"insert 2 ins", "caret 5"};
+}
+
+void TextAreaTest::accessibilityEventsFollowEveryChange()
+{
+    QFETCH(AreaAction, setup);
+    QFETCH(AreaAction, action);
+    setup(area);
+    TextAreaAccessible::setUpdateHandler(recordEvent);
+    action(area);
+    QTEST(toldEvents, "events");
+}
+
+void TextAreaTest::accessibleEditsTakeTheEditPath_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<AreaAction>("edit");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    const QString words = QStringLiteral("one two");
+    const auto inserting = [](int offset, const QString &text) {
+        return AreaAction([offset, text](PlainTextArea *area) { editableText(area)->insertText(offset, text); });
+    };
+    const auto deleting = [](int start, int end) {
+        return AreaAction([start, end](PlainTextArea *area) { editableText(area)->deleteText(start, end); });
+    };
+    QTest::newRow("insertText") << words << inserting(3, QStringLiteral(",")) << QStringLiteral("one, two") << 4;
+    QTest::newRow("insertText takes the document's break")
+        << QStringLiteral("a\r\nb") << inserting(1, QStringLiteral("x\ny")) << QStringLiteral("ax\r\ny\r\nb") << 5;
+    QTest::newRow("insertText beyond the end appends") << words << inserting(99, QStringLiteral("!"))
+                                                       << QStringLiteral("one two!") << 8;
+    QTest::newRow("deleteText") << words << deleting(3, 7) << QStringLiteral("one") << 3;
+    QTest::newRow("deleteText of a span backwards") << words << deleting(7, 3) << QStringLiteral("one") << 3;
+    QTest::newRow("deleteText to the end (-1)") << words << deleting(3, -1) << QStringLiteral("one") << 3;
+    QTest::newRow("deleteText never splits a surrogate pair")
+        << QStringLiteral("a\U0001F600b") << deleting(2, 4) << QStringLiteral("a") << 1;
+    QTest::newRow("replaceText") << words << AreaAction([](PlainTextArea *area) {
+        editableText(area)->replaceText(0, 3, QStringLiteral("two"));
+    }) << QStringLiteral("two two") << 3;
+}
+
+void TextAreaTest::accessibleEditsTakeTheEditPath()
+{
+    QFETCH(QString, text);
+    QFETCH(AreaAction, edit);
+    area->setText(text);
+    QVERIFY(editableText(area));
+    changes = 0;
+
+    edit(area);
+    QTEST(area->text(), "expected");
+    QTEST(int(area->caretPosition()), "caret");
+    QCOMPARE(changes, 1);
+
+    area->undo();
+    QCOMPARE(area->text(), text);
+    QCOMPARE(changes, 2);
 }
 
 QTEST_MAIN(TextAreaTest)

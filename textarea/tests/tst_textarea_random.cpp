@@ -1,7 +1,14 @@
+#include "DragAndDrop.h"
 #include "textarea/PlainTextArea.h"
+#include "textarea/TextAreaMimeData.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBoundaryFinder>
+
+#include <memory>
 
 namespace {
 
@@ -59,6 +66,34 @@ QString lineBreakOf(const QString &text)
     return CrLf;
 }
 
+// The characters a reader sees, by the grapheme rules over the whole text.
+qsizetype clusterStartBefore(const QString &text, qsizetype position)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    return qMax<qsizetype>(0, finder.toPreviousBoundary());
+}
+
+qsizetype clusterEndAfter(const QString &text, qsizetype position)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    const qsizetype end = finder.toNextBoundary();
+    return end < 0 ? text.size() : end;
+}
+
+// Backspace takes the character before the caret whole, but a letter with
+// combining marks loses its last code point only.
+qsizetype backspaceStart(const QString &text, qsizetype position)
+{
+    if (position == 0)
+        return 0;
+    const qsizetype start = clusterStartBefore(text, position);
+    const qsizetype last = position - (splitsSurrogatePair(text, position - 1) ? 2 : 1);
+    const char32_t first = QStringView(text).mid(start, 2).toUcs4().constFirst();
+    return last > start && QChar::isLetter(first) ? last : start;
+}
+
 QString withLineBreak(QString text, const QString &lineBreak)
 {
     text.replace(CrLf, QStringLiteral("\n")).replace(u'\r', u'\n');
@@ -72,6 +107,7 @@ struct AreaModel
     qsizetype start = 0;
     qsizetype length = 0;
     QString lineBreak = CrLf;
+    bool overwrite = false;
 
     void replaceSelection(const QString &inserted)
     {
@@ -140,11 +176,13 @@ public:
             operation = setSelStart();
         else if (roll < 25)
             operation = setSelLength();
-        else if (roll < 45)
+        else if (roll < 43)
             operation = typeCharacter();
+        else if (roll < 45)
+            operation = pressInsert();
         else if (roll < 50)
             operation = pressEnter();
-        else if (roll < 60)
+        else if (roll < 58)
             operation = pressBackspace();
         else if (roll < 62)
             operation = pressDelete();
@@ -154,6 +192,10 @@ public:
             operation = setText(randomDocument());
         else if (roll < 83)
             operation = setText(m_model.text);
+        else if (roll < 88)
+            operation = dragAndDrop();
+        else if (roll < 90)
+            operation = middleClick();
         else
             operation = undo();
 
@@ -229,7 +271,9 @@ private:
             QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Z"), QStringLiteral(" "),
             QStringLiteral("\u00e9"), QStringLiteral("\u00a0"), QStringLiteral("\u20ac"),
             QStringLiteral("\U0001F600"), QStringLiteral("e\u0301"), QStringLiteral("\uFEFF"),
-            QString(QChar(u'\0'))};
+            QString(QChar(u'\0')), QStringLiteral("\U0001F1E9\U0001F1EA"),
+            QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"), QStringLiteral("1\uFE0F\u20E3"),
+            QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("\u05E9\u05B8")};
         static const QList<QString> breaks = {CrLf, QStringLiteral("\n"), QStringLiteral("\r")};
         QString text;
         const int count = int(m_random.bounded(maxPieces + 1));
@@ -295,7 +339,7 @@ private:
         static const QList<QString> characters = {
             QStringLiteral("a"), QStringLiteral("Z"), QStringLiteral(" "), QStringLiteral("7"),
             QStringLiteral("\u00e9"), QStringLiteral("\u00a0"), QStringLiteral("\u20ac"),
-            QStringLiteral("\U0001F600")};
+            QStringLiteral("\U0001F600"), QStringLiteral("\u0301"), QStringLiteral("\U0001F1EB")};
         const QString typed = pick(characters);
         if (typed.at(0).unicode() < 0x80) {
             QTest::keyClick(&m_area, typed.at(0).toLatin1());
@@ -305,8 +349,22 @@ private:
             const char32_t code = QChar::toUpper(typed.toUcs4().constFirst());
             QTest::sendKeyEvent(QTest::Click, &m_area, Qt::Key(code), typed, Qt::NoModifier);
         }
+        // Overwriting, the character after the caret goes, unless it is a
+        // line break or there is none.
+        const QString &text = m_model.text;
+        const qsizetype at = m_model.start;
+        if (m_model.overwrite && m_model.length == 0 && at < text.size() && text.at(at) != u'\r'
+            && text.at(at) != u'\n')
+            m_model.length = clusterEndAfter(text, at) - at;
         editByKey(typed);
         return QStringLiteral("type %1").arg(visible(typed));
+    }
+
+    QString pressInsert()
+    {
+        QTest::keyClick(&m_area, Qt::Key_Insert);
+        m_model.overwrite = !m_model.overwrite;
+        return QStringLiteral("press Insert");
     }
 
     QString pressEnter()
@@ -316,27 +374,31 @@ private:
         return QStringLiteral("press Enter");
     }
 
-    // Backspace takes the selection, else the character before the caret: a
-    // CR LF pair and a surrogate pair each go as one.
+    // Backspace and Delete take the selection, else the character before
+    // or after the caret.
     QString pressBackspace()
     {
-        const QString &text = m_model.text;
-        qsizetype from = m_model.start;
-        const qsizetype to = m_model.start + m_model.length;
-        if (from == to && from > 0)
-            from -= from >= 2 && (text.mid(from - 2, 2) == CrLf || splitsSurrogatePair(text, from - 1)) ? 2 : 1;
+        const qsizetype from = m_model.start;
+        const qsizetype to = from + m_model.length;
         QTest::keyClick(&m_area, Qt::Key_Backspace);
-        m_model.start = from;
-        m_model.length = to - from;
-        edit(QString());
+        erase(from == to ? backspaceStart(m_model.text, from) : from, to);
         return QStringLiteral("press Backspace");
     }
 
-    // Delete belongs to the window's Delete command; the area alone ignores it.
     QString pressDelete()
     {
+        const qsizetype from = m_model.start;
+        const qsizetype to = from + m_model.length;
         QTest::keyClick(&m_area, Qt::Key_Delete);
+        erase(from, from == to ? clusterEndAfter(m_model.text, from) : to);
         return QStringLiteral("press Delete");
+    }
+
+    void erase(qsizetype from, qsizetype to)
+    {
+        m_model.start = from;
+        m_model.length = to - from;
+        edit(QString());
     }
 
     // Sometimes with the text already selected, which changes nothing.
@@ -356,10 +418,86 @@ private:
     {
         m_area.setText(text);
         if (text != m_model.text) {
-            m_model = AreaModel{text, 0, 0, lineBreakOf(text)};
+            m_model = AreaModel{text, 0, 0, lineBreakOf(text), m_model.overwrite};
             m_undo.assign(text);
         }
         return QStringLiteral("SetText(%1)").arg(visible(text));
+    }
+
+    // A point in the view, and the position the area takes it for.
+    QPoint randomPoint(qsizetype *position)
+    {
+        const QRect view = m_area.viewport()->rect();
+        const QPoint point(m_random.bounded(view.width()), m_random.bounded(view.height()));
+        *position = m_area.positionAt(point);
+        return point;
+    }
+
+    // Text dropped at a point goes in there with the document's breaks and
+    // is left selected.
+    void dropped(qsizetype position, const QString &text)
+    {
+        const QString inserted = withLineBreak(text, m_model.lineBreak);
+        m_model.text.insert(position, inserted);
+        m_model.start = position;
+        m_model.length = inserted.size();
+        m_undo.edited(m_before, m_model.text);
+    }
+
+    // The selection dragged within the area (moved, or with Ctrl copied), or
+    // text dragged in from elsewhere.
+    QString dragAndDrop()
+    {
+        qsizetype target = 0;
+        const QPoint point = randomPoint(&target);
+        const qsizetype from = m_model.start;
+        const qsizetype to = m_model.start + m_model.length;
+        const int kind = int(m_random.bounded(3));
+        std::unique_ptr<QMimeData> data;
+        if (kind == 2) {
+            data = std::make_unique<QMimeData>();
+            data->setText(randomText(6, QString()));
+        } else {
+            data = std::make_unique<TextAreaMimeData>(&m_area, from, to);
+        }
+        const QString text = data->text();
+        const Qt::KeyboardModifiers modifiers = kind == 1 ? Qt::ControlModifier : Qt::NoModifier;
+        if (!DragAndDrop(m_area.viewport(), *data, point, modifiers))
+            m_problem = QStringLiteral("the drop was refused");
+
+        if (kind != 0) {
+            dropped(target, text);
+        } else if (target >= from && target <= to) {
+            // Dropped on itself: nothing moves.
+        } else {
+            const QString moved = m_model.text.mid(from, to - from);
+            const qsizetype start = target < from ? target : target - moved.size();
+            m_model.text.remove(from, moved.size()).insert(start, moved);
+            m_model.start = start;
+            m_undo.edited(m_before, m_model.text);
+        }
+        static const QStringList kinds = {QStringLiteral("move"), QStringLiteral("copy"), QStringLiteral("drop")};
+        return QStringLiteral("%1 %2 at %3").arg(kinds.at(kind), visible(text)).arg(target);
+    }
+
+    // The middle button pastes the primary selection where it is clicked;
+    // without one the step drops text instead.
+    QString middleClick()
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            return dragAndDrop();
+        const QString text = randomText(6, QString());
+        clipboard->setText(text, QClipboard::Selection);
+        qsizetype target = 0;
+        const QPoint point = randomPoint(&target);
+        QTest::mouseClick(m_area.viewport(), Qt::MiddleButton, {}, point);
+        if (!text.isEmpty()) {
+            dropped(target, text);
+            m_model.start += m_model.length;
+            m_model.length = 0;
+        }
+        return QStringLiteral("middle click %1 at %2").arg(visible(text)).arg(target);
     }
 
     QString undo()
