@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlMarks.h"
 #include "TextFind.h"
 #include "TextBuffer.h"
 #include "TextRows.h"
@@ -112,6 +113,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -144,6 +146,8 @@ private:
         bool lastOfLine = true;
         QString preedit;
         std::shared_ptr<QTextLayout> layout;
+        // Where the row's control characters show, if it has any.
+        QList<ControlMarks::Cell> marks;
     };
 
     // Editing.
@@ -186,8 +190,13 @@ private:
     QFont m_font;
     QColor m_textColor;
     QColor m_backColor;
+    // Every row is a band of one height with its baseline at the font's
+    // ascent, whatever fonts stand in for characters the font lacks.
     int m_rowHeight = 1;
+    qreal m_fontAscent = 1;
     qreal m_tabStop = 8;
+    qreal m_spaceWidth = 1;
+    ControlMarks m_marks;
     // The widest row laid out so far: the sideways scroll range.
     qreal m_scrollWidth = 0;
     // Where Up and Down aim, kept across vertical moves.

@@ -47,6 +47,14 @@ private slots:
     void mouseSelects();
     void longLineKeepsTheCaretInView();
 
+    void rowsShareOneBaseline_data();
+    void rowsShareOneBaseline();
+    void tallGlyphsStayInTheirRow();
+    void controlCharactersShowAndStepAsOne_data();
+    void controlCharactersShowAndStepAsOne();
+    void tabsStopEveryHalfInch_data();
+    void tabsStopEveryHalfInch();
+
     void undoTogglesAndTextEmptiesHistory();
     void erasingInARowIsOneUndo();
     void windowShortcutsWinOverTheWidget();
@@ -537,6 +545,133 @@ void TextAreaTest::longLineKeepsTheCaretInView()
         QVERIFY(area->viewport()->rect().contains(area->characterRect(area->selectionStart()).topLeft()));
     }
     QCOMPARE(area->text().size(), 7 + text.size() + 6 + 2);
+}
+
+void TextAreaTest::rowsShareOneBaseline_data()
+{
+    QTest::addColumn<QString>("family");
+    // The fonts standing in for the scripts differ in height from these,
+    // as far as the machine has them.
+    QTest::newRow("serif") << QStringLiteral("Times New Roman");
+    QTest::newRow("monospace") << QStringLiteral("DejaVu Sans Mono");
+}
+
+// Whatever fonts stand in for the characters of a row, every row is a band
+// of the same height and the same baseline: the letter starting each row is
+// drawn exactly as in the row of plain Latin.
+void TextAreaTest::rowsShareOneBaseline()
+{
+    QFETCH(QString, family);
+    area->setTextFont(QFont(family, 11));
+    const QStringList rows = {
+        QStringLiteral("a Latin"),
+        QStringLiteral("a \u6f22\u5b57\u304b\u306a"),
+        QStringLiteral("a \U0001F600\U0001F389"),
+        QStringLiteral("a \u0645\u0631\u062d\u0628\u0627"),
+        QStringLiteral("a \u0928\u092e\u0938\u094d\u0924\u0947"),
+        QStringLiteral("a \u0e20\u0e32\u0e29\u0e32\u0e44\u0e17\u0e22"),
+        QStringLiteral("a \u01fa\u1ea4\u0176"),
+        QStringLiteral("a \u0007b"),
+    };
+    // The caret waits on a row of its own, away from the letters compared.
+    area->setText(rows.join(u'\n') + QStringLiteral("\nend"));
+    area->setSelectionStart(area->textLength());
+    const QImage shown = area->viewport()->grab().toImage();
+    const QRect first = area->characterRect(0);
+    QCOMPARE(first.y(), 0);
+    qsizetype start = 0;
+    for (int index = 0; index < rows.size(); ++index) {
+        const QRect letter = area->characterRect(start);
+        QCOMPARE(letter.y(), index * first.height());
+        QCOMPARE(letter.height(), first.height());
+        QVERIFY2(shown.copy(letter) == shown.copy(first), qPrintable(rows[index]));
+        start += rows[index].size() + 1;
+    }
+}
+
+// Marks stacked far above and below a letter are cut at the edges of its
+// row rather than drawn over the empty rows around it.
+void TextAreaTest::tallGlyphsStayInTheirRow()
+{
+    area->setTextFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    area->setText(QStringLiteral("\nx") + QString(12, QChar(0x0301)) + QString(12, QChar(0x0316))
+                  + QStringLiteral("\n"));
+    area->clearFocus();
+    const QImage shown = area->viewport()->grab().toImage();
+    const int height = area->characterRect(0).height();
+    const auto inkIn = [&](int row) {
+        int ink = 0;
+        for (int y = row * height; y < (row + 1) * height; ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                ink += qGray(shown.pixel(x, y)) < 128;
+        }
+        return ink;
+    };
+    QVERIFY(inkIn(1) > 0);
+    QCOMPARE(inkIn(0), 0);
+    QCOMPARE(inkIn(2), 0);
+}
+
+void TextAreaTest::controlCharactersShowAndStepAsOne_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("BEL") << QStringLiteral("\u0007");
+    QTest::newRow("ESC") << QStringLiteral("\u001b");
+    QTest::newRow("NUL") << QString(QChar(0));
+    QTest::newRow("DEL") << QStringLiteral("\u007f");
+    QTest::newRow("C1 NEL") << QStringLiteral("\u0085");
+    QTest::newRow("C1 CSI") << QStringLiteral("\u009b");
+    QTest::newRow("line separator") << QStringLiteral("\u2028");
+}
+
+// A control character shows as something as wide as a letter at least,
+// and the caret passes it in one step; the text stays as it is.
+void TextAreaTest::controlCharactersShowAndStepAsOne()
+{
+    QFETCH(QString, control);
+    const QString text = QStringLiteral("a") + control + QStringLiteral("b");
+    area->setText(text);
+    changes = 0;
+    const QRect cell = area->characterRect(1);
+    QVERIFY(cell.width() >= area->characterRect(0).width());
+    QCOMPARE(area->characterRect(2).x(), cell.x() + cell.width());
+    const QImage shown = area->viewport()->grab(cell).toImage();
+    bool visible = false;
+    for (int y = 0; y < shown.height() && !visible; ++y) {
+        for (int x = 0; x < shown.width() && !visible; ++x)
+            visible = shown.pixel(x, y) != area->backgroundColor().rgb();
+    }
+    QVERIFY2(visible, "the control character shows nothing");
+
+    area->setFocus();
+    for (int step = 1; step <= 3; ++step) {
+        QTest::keyClick(area, Qt::Key_Right);
+        QCOMPARE(area->selectionStart(), step);
+    }
+    QCOMPARE(area->text(), text);
+    QCOMPARE(changes, 0);
+}
+
+void TextAreaTest::tabsStopEveryHalfInch_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::newRow("proportional, small") << QFont(QStringLiteral("DejaVu Sans"), 9);
+    QTest::newRow("proportional, large") << QFont(QStringLiteral("DejaVu Sans"), 20);
+    QTest::newRow("monospace, small") << QFont(QStringLiteral("DejaVu Sans Mono"), 8);
+    QTest::newRow("monospace, large") << QFont(QStringLiteral("DejaVu Sans Mono"), 16);
+}
+
+// Tab stops stand every half inch from the text's left edge, whatever the
+// font and its size.
+void TextAreaTest::tabsStopEveryHalfInch()
+{
+    QFETCH(QFont, font);
+    area->setTextFont(font);
+    area->setText(QStringLiteral("a\tb\t\tc"));
+    const qreal inch = area->viewport()->logicalDpiX();
+    const int left = area->characterRect(0).x();
+    QVERIFY(qAbs(area->characterRect(2).x() - left - inch / 2) <= 1);
+    QVERIFY(qAbs(area->characterRect(5).x() - left - inch * 3 / 2) <= 1);
 }
 
 void TextAreaTest::erasingInARowIsOneUndo()
