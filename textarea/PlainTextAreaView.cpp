@@ -81,7 +81,9 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     layout->endLayout();
     // The baseline stands at the font's ascent from the top of the band
     // however tall the fonts standing in for some characters are: the line
-    // grows upwards, and its box still covers the band.
+    // grows upwards past the band, and its box, where the layout draws the
+    // selection, still covers the band (short of it by a fraction of a
+    // pixel at worst, when a stand-in font has less leading).
     line.setPosition(QPointF(0, m_fontAscent - line.ascent()));
     const QList<ControlMarks::Cell> marks = display.formats.isEmpty()
         ? QList<ControlMarks::Cell>()
@@ -129,6 +131,8 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
     const qsizetype selectionTo = selectionFrom + selectionLength();
     const QPalette colors = palette();
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    // Control characters' boxes are dimmer than the text, not to be taken
+    // for it.
     const QColor markColor = blend(m_textColor, m_backColor, 0.6);
 
     // Layouts of rows out of view are let go.

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -50,6 +51,7 @@ private slots:
     void rowsShareOneBaseline_data();
     void rowsShareOneBaseline();
     void tallGlyphsStayInTheirRow();
+    void selectionAndCaretFillTheBand();
     void controlCharactersShowAndStepAsOne_data();
     void controlCharactersShowAndStepAsOne();
     void tabsStopEveryHalfInch_data();
@@ -610,6 +612,37 @@ void TextAreaTest::tallGlyphsStayInTheirRow()
     QVERIFY(inkIn(1) > 0);
     QCOMPARE(inkIn(0), 0);
     QCOMPARE(inkIn(2), 0);
+}
+
+// The selection and the caret fill their row's band, and only that, however
+// tall the fonts standing in for some of the row's characters.
+void TextAreaTest::selectionAndCaretFillTheBand()
+{
+    area->setTextFont(QFont(QStringLiteral("DejaVu Sans Mono"), 11));
+    area->setText(QStringLiteral("a \u6f22\u01fa\u1ea4\u0e20\n\nb"));
+    QApplication::setActiveWindow(area);
+    QVERIFY(QTest::qWaitForWindowActive(area));
+    area->setFocus();
+    QVERIFY(area->hasFocus());
+    area->select(0, 6);
+    const QImage shown = area->viewport()->grab().toImage();
+    const int height = area->characterRect(0).height();
+    const QRgb background = area->backgroundColor().rgb();
+
+    const QRect blank = area->characterRect(1);
+    const QRgb highlight = shown.pixel(blank.center());
+    QVERIFY(highlight != background);
+    QCOMPARE(shown.pixel(blank.center().x(), 0), highlight);
+    QCOMPARE(shown.pixel(blank.center().x(), height - 1), highlight);
+    QCOMPARE(shown.pixel(blank.center().x(), height), background);
+
+    // The caret stands at a fraction of a pixel: one of the columns at it.
+    const QRgb text = area->textColor().rgb();
+    const int caret = area->characterRect(6).x();
+    bool found = false;
+    for (int x = caret - 1; x <= caret + 1 && !found; ++x)
+        found = shown.pixel(x, 0) == text && shown.pixel(x, height - 1) == text && shown.pixel(x, height) == background;
+    QVERIFY(found);
 }
 
 void TextAreaTest::controlCharactersShowAndStepAsOne_data()
