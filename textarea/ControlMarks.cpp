@@ -14,6 +14,14 @@ namespace {
 // neither the line nor a word, widened to the box by letter spacing.
 constexpr char16_t kBlank = 0x00A0;
 
+// Where the character at `offset` of a row's text stands in its layout, with
+// a composition of `preeditLength` units shown at `preeditAt` (before the
+// character there).
+int shownOffset(qsizetype offset, int preeditAt, int preeditLength)
+{
+    return int(preeditAt >= 0 && offset >= preeditAt ? offset + preeditLength : offset);
+}
+
 } // namespace
 
 bool ControlMarks::isMarked(char16_t unit)
@@ -54,7 +62,7 @@ const QStaticText &ControlMarks::label(char16_t unit) const
     return *found;
 }
 
-ControlMarks::Display ControlMarks::display(const QString &text) const
+ControlMarks::Display ControlMarks::display(const QString &text, int preeditAt, int preeditLength) const
 {
     Display display{text, {}};
     const auto first = std::find_if(text.cbegin(), text.cend(), [](QChar unit) { return isMarked(unit.unicode()); });
@@ -67,13 +75,14 @@ ControlMarks::Display ControlMarks::display(const QString &text) const
             continue;
         shown[i] = QChar(kBlank);
         const qreal spacing = cellWidth(text[i].unicode()) - m_blankWidth;
+        const int at = shownOffset(i, preeditAt, preeditLength);
         QTextLayout::FormatRange *last = display.formats.isEmpty() ? nullptr : &display.formats.last();
-        if (last && last->start + last->length == i && last->format.fontLetterSpacing() == spacing) {
+        if (last && last->start + last->length == at && last->format.fontLetterSpacing() == spacing) {
             ++last->length;
             continue;
         }
         QTextLayout::FormatRange blanks;
-        blanks.start = int(i);
+        blanks.start = at;
         blanks.length = 1;
         blanks.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
         blanks.format.setFontLetterSpacing(spacing);
@@ -89,7 +98,7 @@ QList<ControlMarks::Cell> ControlMarks::place(const QString &text, const QTextLi
     for (int i = 0; i < text.size(); ++i) {
         if (!isMarked(text[i].unicode()))
             continue;
-        const int at = i >= preeditAt ? i + preeditLength : i;
+        const int at = shownOffset(i, preeditAt, preeditLength);
         // Either edge may be the left one, as a run may go right to left.
         int position = at;
         const qreal leading = line.cursorToX(&position, QTextLine::Leading);

@@ -44,11 +44,12 @@ public:
     void setFont(const QFont &font);
 
     // A row's text as it is to be laid out: the text itself, with no
-    // formats, when it holds no control character.
-    Display display(const QString &text) const;
+    // formats, when it holds no control character. The layout shows a
+    // composition of `preeditLength` units at `preeditAt` of the text, which
+    // the formats' positions count with.
+    Display display(const QString &text, int preeditAt, int preeditLength) const;
     // The cells of the row's control characters in `line`, the only line of
-    // a layout of display(text); a composition of `preeditLength` units
-    // stands in the layout at `preeditAt`.
+    // the layout of display(text, preeditAt, preeditLength).
     QList<Cell> place(const QString &text, const QTextLine &line, int preeditAt, int preeditLength) const;
     // Draws the boxes of `cells` in the band of a row whose text starts at
     // `origin`. Those of [selectedFrom, selectedTo) take `selectedColor`.

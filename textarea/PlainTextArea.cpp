@@ -64,6 +64,7 @@ void PlainTextArea::assigned()
     m_undo = UndoStep();
     m_column = -1;
     m_layouts.clear();
+    cancelComposition();
     m_scrollWidth = 0;
     useLineBreakOf(m_buffer.view());
     updateScrollBars();
@@ -74,6 +75,7 @@ void PlainTextArea::assigned()
         QAccessibleEvent event(this, QAccessible::TextUpdated);
         QAccessible::updateAccessibility(&event);
     }
+    informInputMethod();
     emit textChanged();
 }
 
@@ -204,6 +206,7 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     ensureCaretVisible();
     restartCaretBlink();
     viewport()->update();
+    informInputMethod();
     if (!same)
         emit textChanged();
 }

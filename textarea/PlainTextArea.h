@@ -10,11 +10,13 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QTextLayout>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
-class QTextLayout;
+class QInputMethodEvent;
 
 // The text area: a widget of our own over a gap buffer of UTF-16 units, so
 // positions are the callers' positions as they are. Only the rows in view
@@ -98,6 +100,10 @@ public:
     void select(qsizetype anchor, qsizetype caret);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // The same with the argument some queries take: a point in the area for
+    // the positions, the most units wanted for the text before or after
+    // the caret.
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
 
 signals:
     // Once for every operation that changes the content: not for a font or
@@ -137,6 +143,19 @@ private:
         enum class Kind { Other, Typing, Erasing } kind = Kind::Other;
     };
 
+    // What an input method composes: shown at the caret, no part of the
+    // text until committed.
+    struct Composition
+    {
+        QString text;
+        // Where the input method puts the caret in the composition, and
+        // whether it shows there.
+        int caret = 0;
+        bool caretShown = true;
+        // How the input method marks the composition, counted from its start.
+        QList<QTextLayout::FormatRange> formats;
+    };
+
     // One row laid out, kept while it stays in view and unchanged.
     struct RowLayout
     {
@@ -144,10 +163,33 @@ private:
         QString text;
         // Whether the row ends its line, whose break then follows the text.
         bool lastOfLine = true;
+        // The composition laid out at `preeditAt` units into the row (the
+        // caret), or -1 for none.
+        int preeditAt = -1;
         QString preedit;
+        QList<QTextLayout::FormatRange> preeditFormats;
         std::shared_ptr<QTextLayout> layout;
         // Where the row's control characters show, if it has any.
         QList<ControlMarks::Cell> marks;
+
+        // Where a position of the row stands in the layout: past the caret,
+        // after the composition; at the caret, `intoPreedit` units into it.
+        int shownOffset(qsizetype position, int intoPreedit) const
+        {
+            const int offset = int(position - start);
+            if (preeditAt < 0 || offset < preeditAt)
+                return offset;
+            return offset + (offset == preeditAt ? intoPreedit : int(preedit.size()));
+        }
+        // The position shown at `offset` of the layout; within the
+        // composition, the caret's.
+        qsizetype positionOf(int offset) const
+        {
+            if (preeditAt >= 0 && offset > preeditAt)
+                offset = qMax(preeditAt, offset - int(preedit.size()));
+            return start + offset;
+        }
+        int shownLength() const { return int(text.size() + preedit.size()); }
     };
 
     // Editing.
@@ -180,6 +222,20 @@ private:
     void restartCaretBlink();
     void updateCaret();
 
+    // Input methods.
+    bool composing() const { return !m_composition.text.isEmpty(); }
+    void setComposition(const QInputMethodEvent &event);
+    void commitInput(const QString &commit, qsizetype replacementStart, qsizetype replacementLength);
+    // Before the caret is placed elsewhere: the input method commits its
+    // composition where it is shown, or it is cancelled.
+    void commitComposition();
+    void cancelComposition();
+    void informInputMethod(Qt::InputMethodQueries queries = Qt::ImQueryInput) const;
+    // The stretch of the caret's line input methods are shown.
+    std::pair<qsizetype, qsizetype> surroundingRange() const;
+    qsizetype clusterStart(qsizetype position, qsizetype floor) const;
+    QRect caretRect(qsizetype position) const;
+
     TextBuffer m_buffer;
     TextRows m_rows{m_buffer};
     qsizetype m_anchor = 0;
@@ -201,7 +257,7 @@ private:
     qreal m_scrollWidth = 0;
     // Where Up and Down aim, kept across vertical moves.
     qreal m_column = -1;
-    QString m_preedit;
+    Composition m_composition;
     mutable QHash<qsizetype, RowLayout> m_layouts;
     QBasicTimer m_caretTimer;
     bool m_caretShown = true;

@@ -1,8 +1,7 @@
-// Keys, the mouse and input methods in the text area.
+// Keys and the mouse in the text area.
 #include "PlainTextArea.h"
 
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -213,6 +212,7 @@ qsizetype PlainTextArea::previousWordStart(qsizetype position) const
 
 void PlainTextArea::mousePressEvent(QMouseEvent *event)
 {
+    commitComposition();
     if (event->button() != Qt::LeftButton)
         return;
     const qsizetype position = positionAt(event->position().toPoint());
@@ -289,50 +289,10 @@ void PlainTextArea::focusInEvent(QFocusEvent *event)
 
 void PlainTextArea::focusOutEvent(QFocusEvent *event)
 {
+    // The focus has moved on already: an input method that composes still
+    // is not committing here.
+    cancelComposition();
     QAbstractScrollArea::focusOutEvent(event);
     m_caretTimer.stop();
     viewport()->update();
-}
-
-// The composition of an input method shows at the caret and is no part of
-// the text until committed.
-void PlainTextArea::inputMethodEvent(QInputMethodEvent *event)
-try {
-    m_preedit = event->preeditString();
-    if (!event->commitString().isEmpty())
-        typeText(event->commitString());
-    ensureCaretVisible();
-    viewport()->update();
-    event->accept();
-} catch (const std::bad_alloc &) {
-    emit outOfMemory();
-}
-
-QVariant PlainTextArea::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    const qsizetype lineStart = lineStartOf(m_caret);
-    switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImCursorRectangle:
-    {
-        QRect caret = characterRect(m_caret);
-        caret.setWidth(1);
-        return caret;
-    }
-    case Qt::ImFont:
-        return m_font;
-    case Qt::ImCursorPosition:
-        return int(m_caret - lineStart);
-    case Qt::ImAnchorPosition:
-        return int(qBound(lineStart, m_anchor, lineEndOf(m_caret)) - lineStart);
-    case Qt::ImSurroundingText:
-        return textBetween(lineStart, qMin(lineEndOf(m_caret), lineStart + TextRows::kRowLength * 4));
-    case Qt::ImCurrentSelection:
-        return selectedText();
-    case Qt::ImHints:
-        return int(Qt::ImhMultiLine);
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
 }

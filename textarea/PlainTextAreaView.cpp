@@ -56,25 +56,33 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
 {
     const TextRows::Row row = m_rows.row(index);
     const QString text = textBetween(row.start, row.end);
-    const bool composing = !m_preedit.isEmpty() && m_caret >= row.start && m_caret <= row.end
-        && m_rows.rowOf(m_caret) == index;
-    const QString preedit = composing ? m_preedit : QString();
+    const bool shown = composing() && m_caret >= row.start && m_caret <= row.end && m_rows.rowOf(m_caret) == index;
+    const int preeditAt = shown ? int(m_caret - row.start) : -1;
+    const QString preedit = shown ? m_composition.text : QString();
+    const QList<QTextLayout::FormatRange> formats = shown ? m_composition.formats : QList<QTextLayout::FormatRange>();
     RowLayout &cached = m_layouts[index];
     if (cached.layout && cached.start == row.start && cached.text == text && cached.lastOfLine == row.lastOfLine
-        && cached.preedit == preedit)
+        && cached.preeditAt == preeditAt && cached.preedit == preedit && cached.preeditFormats == formats)
         return cached;
 
-    const ControlMarks::Display display = m_marks.display(text);
+    const ControlMarks::Display display = m_marks.display(text, preeditAt, int(preedit.size()));
     auto layout = std::make_shared<QTextLayout>(display.text, m_font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(m_tabStop);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
-    if (!display.formats.isEmpty())
-        layout->setFormats(display.formats);
-    if (composing)
-        layout->setPreeditArea(int(m_caret - row.start), preedit);
+    QList<QTextLayout::FormatRange> shownFormats = display.formats;
+    if (shown) {
+        layout->setPreeditArea(preeditAt, preedit);
+        // The input method's formats count from the composition's start.
+        for (QTextLayout::FormatRange mark : formats) {
+            mark.start += preeditAt;
+            shownFormats.append(mark);
+        }
+    }
+    if (!shownFormats.isEmpty())
+        layout->setFormats(shownFormats);
     layout->beginLayout();
     QTextLine line = layout->createLine();
     line.setLeadingIncluded(true);
@@ -87,8 +95,8 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     line.setPosition(QPointF(0, m_fontAscent - line.ascent()));
     const QList<ControlMarks::Cell> marks = display.formats.isEmpty()
         ? QList<ControlMarks::Cell>()
-        : m_marks.place(text, line, composing ? int(m_caret - row.start) : 0, int(preedit.size()));
-    cached = RowLayout{row.start, text, row.lastOfLine, preedit, layout, marks};
+        : m_marks.place(text, line, preeditAt, int(preedit.size()));
+    cached = RowLayout{row.start, text, row.lastOfLine, preeditAt, preedit, formats, layout, marks};
 
     // The sideways range follows the widest row seen, as it is laid out.
     const qreal width = line.naturalTextWidth() + kCaretWidth;
@@ -150,8 +158,9 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
         QList<QTextLayout::FormatRange> selections;
         if (selectionFrom < rowEnd && selectionTo > row.start) {
             QTextLayout::FormatRange selected;
-            selected.start = int(qMax(selectionFrom, row.start) - row.start);
-            selected.length = int(qMin(selectionTo, rowEnd) - row.start) - selected.start;
+            // The composition at the caret is no part of the selection.
+            selected.start = row.shownOffset(qMax(selectionFrom, row.start), int(row.preedit.size()));
+            selected.length = row.shownOffset(qMin(selectionTo, rowEnd), 0) - selected.start;
             selected.format.setBackground(colors.brush(group, QPalette::Highlight));
             selected.format.setForeground(colors.brush(group, QPalette::HighlightedText));
             selections.append(selected);
@@ -168,8 +177,8 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             painter.fillRect(QRectF(x, y, m_spaceWidth, m_rowHeight), colors.brush(group, QPalette::Highlight));
         }
         // The caret spans the band, not the height of the font at it.
-        if (hasFocus() && m_caretShown && m_rows.rowOf(m_caret) == index) {
-            const qreal x = row.layout->lineAt(0).cursorToX(int(m_caret - row.start + m_preedit.size()));
+        if (hasFocus() && m_caretShown && m_composition.caretShown && m_rows.rowOf(m_caret) == index) {
+            const qreal x = row.layout->lineAt(0).cursorToX(row.shownOffset(m_caret, m_composition.caret));
             painter.fillRect(QRectF(left + x, y, kCaretWidth, m_rowHeight), m_textColor);
         }
     }
@@ -185,6 +194,7 @@ void PlainTextArea::resizeEvent(QResizeEvent *event)
 void PlainTextArea::scrollContentsBy(int, int)
 {
     viewport()->update();
+    informInputMethod(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
 }
 
 // On a screen of another resolution the tab stops, a length on the screen,
@@ -206,7 +216,7 @@ void PlainTextArea::changeEvent(QEvent *event)
 qreal PlainTextArea::caretX() const
 {
     const RowLayout &row = rowLayout(m_rows.rowOf(m_caret));
-    return row.layout->lineAt(0).cursorToX(int(m_caret - row.start));
+    return row.layout->lineAt(0).cursorToX(row.shownOffset(m_caret, m_composition.caret));
 }
 
 void PlainTextArea::ensureCaretVisible()
@@ -234,9 +244,9 @@ QRect PlainTextArea::characterRect(qsizetype position) const
     const qsizetype index = m_rows.rowOf(position);
     const RowLayout &row = rowLayout(index);
     const QTextLine line = row.layout->lineAt(0);
-    const int offset = int(position - row.start);
+    const int offset = row.shownOffset(position, m_composition.caret);
     const qreal x = line.cursorToX(offset);
-    const qreal next = offset < row.text.size() ? line.cursorToX(offset + 1) : x + m_spaceWidth;
+    const qreal next = offset < row.shownLength() ? line.cursorToX(offset + 1) : x + m_spaceWidth;
     const int y = int((index - firstVisibleRow()) * m_rowHeight);
     return QRect(int(x) + kIndent - horizontalScrollBar()->value(), y, qMax(1, int(next - x)), m_rowHeight);
 }
@@ -244,7 +254,7 @@ QRect PlainTextArea::characterRect(qsizetype position) const
 qsizetype PlainTextArea::positionInRow(qsizetype index, qreal x) const
 {
     const RowLayout &row = rowLayout(index);
-    return row.start + row.layout->lineAt(0).xToCursor(x);
+    return row.positionOf(row.layout->lineAt(0).xToCursor(x));
 }
 
 qsizetype PlainTextArea::positionAt(QPoint point) const
@@ -284,6 +294,5 @@ void PlainTextArea::updateCaret()
         QAccessibleTextCursorEvent event(this, int(m_caret));
         QAccessible::updateAccessibility(&event);
     }
-    if (hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImAnchorPosition);
+    informInputMethod();
 }

@@ -4,12 +4,18 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QMainWindow>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
+#include <QTextCharFormat>
 
 #include <stdexcept>
+
+using ImAttributes = QList<QInputMethodEvent::Attribute>;
 
 // The text area against the real widget.
 class TextAreaTest : public QObject
@@ -54,6 +60,7 @@ private slots:
     void selectionAndCaretFillTheBand();
     void controlCharactersShowAndStepAsOne_data();
     void controlCharactersShowAndStepAsOne();
+    void controlCharactersMoveAsideForAComposition();
     void tabsStopEveryHalfInch_data();
     void tabsStopEveryHalfInch();
 
@@ -65,7 +72,26 @@ private slots:
     void formattingStartsAsDesignedAndIsKept();
     void accessibleTextAnswersByUnits();
 
+    void inputMethodEventsEdit_data();
+    void inputMethodEventsEdit();
+    void compositionShowsTheInputMethodsMarks_data();
+    void compositionShowsTheInputMethodsMarks();
+    void compositionCaretIsWhereTheInputMethodPutsIt();
+    void clickOrFocusChangeFinishesComposition_data();
+    void clickOrFocusChangeFinishesComposition();
+    void editsAndCaretMovesTellTheInputMethod();
+    void inputMethodQueriesAnswer();
+    void longLineQueriesAnswerAroundTheCaret();
+
 private:
+    void sendInputMethod(const QString &preedit, const ImAttributes &attributes, const QString &commit = QString(),
+                         int replacementStart = 0, int replacementLength = 0);
+    QVariant query(Qt::InputMethodQuery query, const QVariant &argument = QVariant()) const
+    {
+        return area->inputMethodQuery(query, argument);
+    }
+    bool focusArea();
+
     int changes = 0;
     PlainTextArea *area = nullptr;
 };
@@ -685,6 +711,27 @@ void TextAreaTest::controlCharactersShowAndStepAsOne()
     QCOMPARE(changes, 0);
 }
 
+// A composition before a control character pushes its box along with the
+// text after it.
+void TextAreaTest::controlCharactersMoveAsideForAComposition()
+{
+    area->setText(QStringLiteral("a\u0007b"));
+    area->setSelectionStart(1);
+    const int width = area->characterRect(1).width();
+    // The composition hides its caret, which would stand at the box.
+    QInputMethodEvent composing(QStringLiteral("xyz"), {{QInputMethodEvent::Cursor, 3, 0}});
+    QApplication::sendEvent(area, &composing);
+    const int after = area->characterRect(2).x();
+    QVERIFY(after >= area->characterRect(0).x() + width);
+    const QImage shown = area->viewport()->grab(QRect(after - width + 1, 0, width - 2, area->characterRect(2).height())).toImage();
+    bool visible = false;
+    for (int y = 0; y < shown.height() && !visible; ++y) {
+        for (int x = 0; x < shown.width() && !visible; ++x)
+            visible = shown.pixel(x, y) != area->backgroundColor().rgb();
+    }
+    QVERIFY2(visible, "the control character's box stayed behind");
+}
+
 void TextAreaTest::tabsStopEveryHalfInch_data()
 {
     QTest::addColumn<QFont>("font");
@@ -827,6 +874,322 @@ void TextAreaTest::accessibleTextAnswersByUnits()
     text->setSelection(0, 2, 5);
     QCOMPARE(area->selectedText(), QStringLiteral("rst"));
     QCOMPARE(text->cursorPosition(), 5);
+}
+
+void TextAreaTest::sendInputMethod(const QString &preedit, const ImAttributes &attributes, const QString &commit,
+                                   int replacementStart, int replacementLength)
+{
+    QInputMethodEvent event(preedit, attributes);
+    event.setCommitString(commit, replacementStart, replacementLength);
+    QApplication::sendEvent(area, &event);
+}
+
+bool TextAreaTest::focusArea()
+{
+    area->activateWindow();
+    if (!QTest::qWaitForWindowActive(area))
+        return false;
+    area->setFocus();
+    return area->hasFocus();
+}
+
+// What an input method commits is one edit: in place of the selection and
+// of the span it names around the caret, counted as if the selection were
+// gone; one undo takes it back. Its Selection attribute counts from the
+// line's start.
+void TextAreaTest::inputMethodEventsEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("replacementStart");
+    QTest::addColumn<int>("replacementLength");
+    QTest::addColumn<ImAttributes>("attributes");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caretAfter");
+    QTest::addColumn<int>("selectedAfter");
+
+    const QString six = QStringLiteral("abcdef");
+    const QString lines = QStringLiteral("one\r\ntwo three");
+    QTest::newRow("composing alone") << six << 2 << 2 << QString() << 0 << 0 << ImAttributes() << six << 2 << 0;
+    QTest::newRow("commit replaces the selection") << six << 1 << 4 << QStringLiteral("\u304b") << 0 << 0
+                                                   << ImAttributes() << QStringLiteral("a\u304bef") << 2 << 0;
+    QTest::newRow("negative start replaces before the caret") << six << 4 << 4 << QStringLiteral("X") << -2 << 2
+                                                              << ImAttributes() << QStringLiteral("abXef") << 3 << 0;
+    QTest::newRow("empty commit erases the span") << six << 4 << 4 << QString() << -1 << 1 << ImAttributes()
+                                                  << QStringLiteral("abcef") << 3 << 0;
+    QTest::newRow("span short of the caret keeps what follows it") << six << 4 << 4 << QStringLiteral("X") << -3 << 1
+                                                                   << ImAttributes() << QStringLiteral("aXcdef") << 4
+                                                                   << 0;
+    QTest::newRow("span past the caret leaves the caret") << six << 2 << 2 << QStringLiteral("X") << 1 << 1
+                                                          << ImAttributes() << QStringLiteral("abcXef") << 2 << 0;
+    QTest::newRow("span counts as if the selection were gone") << six << 2 << 4 << QStringLiteral("X") << -1 << 1
+                                                               << ImAttributes() << QStringLiteral("aXef") << 2 << 0;
+    QTest::newRow("line breaks become the document's") << QStringLiteral("a\nb") << 1 << 1 << QStringLiteral("1\r\n2")
+                                                       << 0 << 0 << ImAttributes() << QStringLiteral("a1\n2\nb") << 4
+                                                       << 0;
+    QTest::newRow("Selection counts from the line's start")
+        << lines << 5 << 5 << QString() << 0 << 0 << ImAttributes{{QInputMethodEvent::Selection, 4, 5}} << lines << 14
+        << 5;
+    QTest::newRow("Selection with the caret before the anchor")
+        << lines << 5 << 5 << QString() << 0 << 0 << ImAttributes{{QInputMethodEvent::Selection, 8, -4}} << lines << 9
+        << 4;
+    QTest::newRow("Selection after a commit")
+        << lines << 8 << 8 << QStringLiteral("s") << 0 << 0 << ImAttributes{{QInputMethodEvent::Selection, 0, 0}}
+        << QStringLiteral("one\r\ntwos three") << 5 << 0;
+}
+
+void TextAreaTest::inputMethodEventsEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QString, commit);
+    QFETCH(int, replacementStart);
+    QFETCH(int, replacementLength);
+    QFETCH(ImAttributes, attributes);
+    QFETCH(QString, expected);
+    area->setText(text);
+    area->select(anchor, caret);
+    changes = 0;
+
+    sendInputMethod(QStringLiteral("ka"), attributes, commit, replacementStart, replacementLength);
+    QCOMPARE(area->text(), expected);
+    QTEST(int(area->caretPosition()), "caretAfter");
+    QTEST(int(area->selectionLength()), "selectedAfter");
+    QCOMPARE(changes, expected == text ? 0 : 1);
+    // The composition that came with it is no part of the text.
+    sendInputMethod(QStringLiteral("kak"), {});
+    QCOMPARE(area->text(), expected);
+    QCOMPARE(changes, expected == text ? 0 : 1);
+
+    area->undo();
+    QCOMPARE(area->text(), text);
+}
+
+// The composition shows as the input method marks it: its formats (an
+// underline, colours) and its caret, shown or hidden. The composition here
+// is blanks in an empty text, so any dark or red pixel is one of its marks.
+void TextAreaTest::compositionShowsTheInputMethodsMarks_data()
+{
+    QTest::addColumn<ImAttributes>("attributes");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("red");
+
+    const QInputMethodEvent::Attribute hidden(QInputMethodEvent::Cursor, 3, 0);
+    QTextCharFormat underline;
+    underline.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QTextCharFormat redUnderline = underline;
+    redUnderline.setUnderlineColor(QColor(255, 0, 0));
+    QTextCharFormat redBackground;
+    redBackground.setBackground(QColor(255, 0, 0));
+    const auto format = [](const QTextCharFormat &format) {
+        return QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, 3, format);
+    };
+
+    QTest::newRow("caret hidden") << ImAttributes{hidden} << false << false;
+    QTest::newRow("caret shown inside") << ImAttributes{{QInputMethodEvent::Cursor, 1, 1}} << true << false;
+    QTest::newRow("caret shown by default") << ImAttributes() << true << false;
+    QTest::newRow("underline") << ImAttributes{hidden, format(underline)} << true << false;
+    QTest::newRow("underline colour") << ImAttributes{hidden, format(redUnderline)} << false << true;
+    QTest::newRow("background") << ImAttributes{hidden, format(redBackground)} << false << true;
+}
+
+void TextAreaTest::compositionShowsTheInputMethodsMarks()
+{
+    QFETCH(ImAttributes, attributes);
+    QVERIFY(focusArea());
+    // A caret that does not blink, so what is drawn does not depend on time.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+
+    sendInputMethod(QStringLiteral("   "), attributes);
+    const QImage shown = area->viewport()->grab().toImage();
+    bool dark = false;
+    bool red = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            dark = dark || qMax(qMax(pixel.red(), pixel.green()), pixel.blue()) < 96;
+            red = red || (pixel.red() > 160 && pixel.green() < 96 && pixel.blue() < 96);
+        }
+    }
+    QTEST(dark, "dark");
+    QTEST(red, "red");
+    QCOMPARE(area->text(), QString());
+    QCOMPARE(changes, 0);
+}
+
+// The caret, and the candidate window with it, stands where the input method
+// puts it in the composition; the text after the caret shows after the
+// composition; the caret the text keeps is before it.
+void TextAreaTest::compositionCaretIsWhereTheInputMethodPutsIt()
+{
+    area->setText(QStringLiteral("ab"));
+    area->setSelectionStart(1);
+    const QRect before = query(Qt::ImCursorRectangle).toRect();
+    QList<int> xs;
+    for (int position = 0; position <= 3; ++position) {
+        sendInputMethod(QStringLiteral("xyz"), {{QInputMethodEvent::Cursor, position, 1}});
+        xs.append(query(Qt::ImCursorRectangle).toRect().x());
+        QCOMPARE(query(Qt::ImCursorPosition).toInt(), 1);
+        QCOMPARE(query(Qt::ImSurroundingText).toString(), QStringLiteral("ab"));
+    }
+    QCOMPARE(xs.first(), before.x());
+    for (int i = 1; i < xs.size(); ++i)
+        QVERIFY2(xs[i] > xs[i - 1], qPrintable(QStringLiteral("caret x %1 then %2").arg(xs[i - 1]).arg(xs[i])));
+    QVERIFY(area->characterRect(2).x() > xs.last() - area->viewport()->x());
+
+    sendInputMethod(QStringLiteral("xyz"), {{QInputMethodEvent::Cursor, 2, 0}});
+    QCOMPARE(query(Qt::ImCursorRectangle).toRect().x(), xs[2]);
+    sendInputMethod(QString(), {});
+    QCOMPARE(query(Qt::ImCursorRectangle).toRect(), before);
+}
+
+// A click or a move of the focus while composing finishes the composition
+// before anything else: the input method is asked to commit it, and when it
+// does not (none does here), it is dropped, so nothing stale stays on the
+// screen and the next commit lands where the caret is shown.
+void TextAreaTest::clickOrFocusChangeFinishesComposition_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<int>("caretAfter");
+    QTest::newRow("click") << true << 8;
+    QTest::newRow("focus moves away") << false << 2;
+}
+
+void TextAreaTest::clickOrFocusChangeFinishesComposition()
+{
+    QFETCH(bool, click);
+    QFETCH(int, caretAfter);
+    area->setText(QStringLiteral("alpha beta"));
+    area->setSelectionStart(2);
+    QVERIFY(focusArea());
+    const QRect after = area->characterRect(3);
+    const QPoint clicked = area->characterRect(8).topLeft() + QPoint(1, area->characterRect(8).height() / 2);
+    changes = 0;
+
+    sendInputMethod(QStringLiteral("ka"), {});
+    QVERIFY(area->characterRect(3).x() > after.x());
+    if (click)
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, clicked);
+    else
+        area->clearFocus();
+    QCOMPARE(area->characterRect(3), after);
+    QCOMPARE(area->text(), QStringLiteral("alpha beta"));
+    QCOMPARE(int(area->caretPosition()), caretAfter);
+    QCOMPARE(changes, 0);
+
+    sendInputMethod(QString(), {}, QStringLiteral("X"));
+    QCOMPARE(area->text(), QString(QStringLiteral("alpha beta")).insert(caretAfter, u'X'));
+    QCOMPARE(changes, 1);
+}
+
+// The input method hears of every edit and caret move, so its candidate
+// window and what it knows of the text never lag behind.
+void TextAreaTest::editsAndCaretMovesTellTheInputMethod()
+{
+    area->setText(QStringLiteral("one two"));
+    area->setSelectionStart(7);
+    QVERIFY(focusArea());
+    QSignalSpy told(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+    const QList<std::pair<const char *, std::function<void()>>> steps = {
+        {"typing", [this] { QTest::keyClick(area, Qt::Key_S); }},
+        {"Backspace", [this] { QTest::keyClick(area, Qt::Key_Backspace); }},
+        {"caret key", [this] { QTest::keyClick(area, Qt::Key_Left); }},
+        {"composing", [this] { sendInputMethod(QStringLiteral("ka"), {}); }},
+        {"commit", [this] { sendInputMethod(QString(), {}, QStringLiteral("X")); }},
+        {"replacing the selection", [this] { area->replaceSelection(QStringLiteral("Y")); }},
+        {"undo", [this] { area->undo(); }},
+        {"new text", [this] { area->setText(QStringLiteral("new")); }},
+    };
+    for (const auto &[name, step] : steps) {
+        told.clear();
+        step();
+        QVERIFY2(!told.isEmpty(), name);
+    }
+}
+
+// Every query Qt's own text widgets answer, on a short line: positions count
+// from the line's start, the absolute one from the text's start, and a
+// point asks what stands there.
+void TextAreaTest::inputMethodQueriesAnswer()
+{
+    area->setText(QStringLiteral("one\r\ntwo three"));
+    area->select(13, 9);
+    const QPoint offset = area->viewport()->pos();
+
+    QCOMPARE(query(Qt::ImEnabled), QVariant(true));
+    QCOMPARE(query(Qt::ImReadOnly), QVariant(false));
+    QVERIFY(query(Qt::ImHints).toInt() & Qt::ImhMultiLine);
+    QCOMPARE(query(Qt::ImFont).value<QFont>(), area->textFont());
+    QVERIFY(!query(Qt::ImMaximumTextLength).isValid());
+    QCOMPARE(query(Qt::ImSurroundingText).toString(), QStringLiteral("two three"));
+    QCOMPARE(query(Qt::ImCursorPosition).toInt(), 4);
+    QCOMPARE(query(Qt::ImAnchorPosition).toInt(), 8);
+    QCOMPARE(query(Qt::ImCurrentSelection).toString(), QStringLiteral("thre"));
+    QCOMPARE(query(Qt::ImAbsolutePosition).toInt(), 9);
+    QCOMPARE(query(Qt::ImTextBeforeCursor).toString(), QStringLiteral("one\r\ntwo "));
+    QCOMPARE(query(Qt::ImTextAfterCursor).toString(), QStringLiteral("three"));
+    QCOMPARE(query(Qt::ImTextBeforeCursor, 2).toString(), QStringLiteral("o "));
+    QCOMPARE(query(Qt::ImTextAfterCursor, 2).toString(), QStringLiteral("th"));
+    QCOMPARE(query(Qt::ImCursorRectangle).toRect().topLeft(), area->characterRect(9).topLeft() + offset);
+    QCOMPARE(query(Qt::ImAnchorRectangle).toRect().topLeft(), area->characterRect(13).topLeft() + offset);
+    const QRect clip = query(Qt::ImInputItemClipRectangle).toRect();
+    QVERIFY(!clip.isEmpty());
+    QVERIFY(area->rect().contains(clip));
+    QVERIFY(clip.contains(query(Qt::ImCursorRectangle).toRect()));
+
+    const QRect character = area->characterRect(11);
+    const QPointF point = character.translated(offset).topLeft() + QPointF(1, character.height() / 2);
+    QCOMPARE(query(Qt::ImCursorPosition, point).toInt(), 6);
+    QCOMPARE(query(Qt::ImAbsolutePosition, point).toInt(), 11);
+    // Input methods reach the form with an argument through the focus object.
+    QVERIFY(focusArea());
+    QCOMPARE(QGuiApplication::inputMethod()->queryFocusObject(Qt::ImCursorPosition, point).toInt(), 6);
+}
+
+// On a line of 20,000 units the input method sees a bounded stretch around
+// the caret, cut between characters, and every position it is given counts
+// from that stretch's start. The line mixes surrogate pairs and combining
+// marks so that a cut anywhere else would show.
+void TextAreaTest::longLineQueriesAnswerAroundTheCaret()
+{
+    QString line = QStringLiteral("ab");
+    while (line.size() < 20000)
+        line += QStringLiteral("\U0001F600e\u0301 ");
+    const QString text = QStringLiteral("first\r\n") + line + QStringLiteral("\r\nlast");
+    area->setText(text);
+    const auto cutInside = [](const QString &text, qsizetype at) {
+        return at > 0 && at < text.size() && (text.at(at).isLowSurrogate() || text.at(at).isMark());
+    };
+
+    for (const int inLine : {5, 10000, 12500, 15000, 19990}) {
+        area->setSelectionStart(7 + inLine);
+        const qsizetype caret = area->caretPosition();
+        const QString surrounding = query(Qt::ImSurroundingText).toString();
+        const int position = query(Qt::ImCursorPosition).toInt();
+        const qsizetype start = caret - position;
+        QCOMPARE(surrounding, text.mid(start, surrounding.size()));
+        QVERIFY(surrounding.size() < line.size() / 2);
+        QVERIFY(position >= qMin(inLine, 1000));
+        QVERIFY(surrounding.size() - position >= qMin(line.size() - inLine, 1000));
+        QVERIFY(!cutInside(text, start));
+        QVERIFY(!cutInside(text, start + surrounding.size()));
+        QCOMPARE(query(Qt::ImAbsolutePosition).toInt(), caret);
+
+        area->select(caret - 5, caret);
+        QCOMPARE(query(Qt::ImAnchorPosition).toInt(), position - 5);
+        QCOMPARE(query(Qt::ImCurrentSelection).toString(), surrounding.mid(position - 5, 5));
+
+        const QString before = query(Qt::ImTextBeforeCursor).toString();
+        QVERIFY(before.size() >= qMin(inLine + 7, 1024));
+        QCOMPARE(before, text.mid(caret - before.size(), before.size()));
+        QVERIFY(!cutInside(text, caret - before.size()));
+    }
 }
 
 QTEST_MAIN(TextAreaTest)
