@@ -4,6 +4,7 @@
 #include "fakes/FakeShellOpen.h"
 #include "platform/QtProcessStarter.h"
 #include "textarea/PlainTextArea.h"
+#include "textarea/tests/DragAndDrop.h"
 #include "window/Layout.h"
 #include "window/NewWindow.h"
 #include "window/Toolbar.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -152,6 +154,8 @@ private slots:
     void aboutTitleFollowsThePalette();
     void closingPassesTheSavePrompt_data();
     void closingPassesTheSavePrompt();
+    void droppedFileOpensAfterTheSavePrompt_data();
+    void droppedFileOpensAfterTheSavePrompt();
     void runningOutOfMemoryIsTold_data();
     void runningOutOfMemoryIsTold();
 
@@ -743,6 +747,53 @@ void tst_window::closingPassesTheSavePrompt()
 
     QCOMPARE(window->close(), closed);
     QCOMPARE(window->isVisible(), !closed);
+    QCOMPARE(asked.isEmpty(), !modified);
+}
+
+void tst_window::droppedFileOpensAfterTheSavePrompt_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("unmodified opens without a question") << false << 0 << true;
+    QTest::newRow("modified, Cancel keeps the text") << true << int(QMessageBox::Cancel) << false;
+    QTest::newRow("modified, No opens") << true << int(QMessageBox::No) << true;
+}
+
+// A file dropped on the text area is opened as Open opens the file its
+// dialog chose, after the same save prompt; it is not inserted as text.
+void tst_window::droppedFileOpensAfterTheSavePrompt()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("dropped.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("dropped text") == 12);
+    file.close();
+    txtNote->setText(QStringLiteral("before"));
+    window->context().document.DocumentModified = modified;
+    // The question comes once the drop is over.
+    QString asked;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->button(QMessageBox::StandardButton(answer))->click();
+        }
+    });
+    answering.start(10);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setText(path);
+
+    QVERIFY(DragAndDrop(txtNote->viewport(), data, txtNote->viewport()->rect().center(), Qt::NoModifier));
+    if (modified)
+        QTRY_VERIFY(!asked.isEmpty());
+    QTRY_COMPARE(txtNote->text(), opened ? QStringLiteral("dropped text") : QStringLiteral("before"));
+    QCOMPARE(window->windowTitle().contains(QStringLiteral("dropped.txt")), opened);
     QCOMPARE(asked.isEmpty(), !modified);
 }
 

@@ -2,7 +2,6 @@
 
 #include "TextAreaAccessible.h"
 
-#include <QAccessible>
 #include <QScrollBar>
 
 PlainTextArea::PlainTextArea(QWidget *parent)
@@ -15,6 +14,7 @@ PlainTextArea::PlainTextArea(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(true);
     // The window adds its Edit actions to the area for its menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -34,8 +34,12 @@ void PlainTextArea::setText(const QString &text)
 {
     if (m_buffer.view() == text)
         return;
-    m_buffer.assign(text);
-    assigned();
+    keepHandedOutText();
+    // Built aside, so the text it takes the place of is there to report.
+    TextBuffer buffer;
+    buffer.assign(text);
+    std::swap(m_buffer, buffer);
+    assigned(buffer);
 }
 
 void PlainTextArea::readText(const std::function<void(QStringView text)> &use) const
@@ -49,15 +53,16 @@ bool PlainTextArea::loadText(const std::function<bool(Loader &loader)> &produce)
     if (!produce(loader))
         return false;
     if (loader.m_buffer.view() != m_buffer.view()) {
-        m_buffer = std::move(loader.m_buffer);
-        assigned();
+        keepHandedOutText();
+        std::swap(m_buffer, loader.m_buffer);
+        assigned(loader.m_buffer);
     }
     return true;
 }
 
 // After a new text: the caret at its start, nothing to undo, the view at
 // the top, one Change.
-void PlainTextArea::assigned()
+void PlainTextArea::assigned(const TextBuffer &previous)
 {
     m_rows.invalidate();
     m_anchor = m_caret = 0;
@@ -71,10 +76,7 @@ void PlainTextArea::assigned()
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&event);
-    }
+    TextAreaAccessible::assigned(this, previous);
     informInputMethod();
     emit textChanged();
 }
@@ -176,6 +178,7 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     const QString removed = textBetween(from, to);
     const bool same = removed == text;
     if (!same) {
+        keepHandedOutText();
         // The text first: an edit that runs out of memory changes nothing.
         m_buffer.replace(from, to - from, text);
         const bool continues = kind != UndoStep::Kind::Other && kind == m_undo.kind;
@@ -189,16 +192,6 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
             m_undo = UndoStep{from, removed, text, kind};
         }
         m_rows.invalidate();
-        if (QAccessible::isActive()) {
-            if (!removed.isEmpty()) {
-                QAccessibleTextRemoveEvent event(this, int(from), removed);
-                QAccessible::updateAccessibility(&event);
-            }
-            if (!text.isEmpty()) {
-                QAccessibleTextInsertEvent event(this, int(from), text);
-                QAccessible::updateAccessibility(&event);
-            }
-        }
     }
     m_anchor = m_caret = from + text.size();
     m_column = -1;
@@ -206,6 +199,10 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     ensureCaretVisible();
     restartCaretBlink();
     viewport()->update();
+    if (same)
+        TextAreaAccessible::selectionMoved(this);
+    else
+        TextAreaAccessible::edited(this, from, removed, text);
     informInputMethod();
     if (!same)
         emit textChanged();

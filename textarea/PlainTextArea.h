@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QPointer>
 #include <QTextLayout>
 
 #include <functional>
@@ -17,6 +18,9 @@
 #include <utility>
 
 class QInputMethodEvent;
+class QMimeData;
+class QPainter;
+class TextAreaMimeData;
 
 // The text area: a widget of our own over a gap buffer of UTF-16 units, so
 // positions are the callers' positions as they are. Only the rows in view
@@ -126,12 +130,20 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    // Tools reach the text through the edit path and the rows.
+    friend class TextAreaAccessible;
+
     // What the single-level undo puts back: at `position`, `inserted` gives
     // way to `removed` again.
     struct UndoStep
@@ -194,7 +206,7 @@ private:
 
     // Editing.
     void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind);
-    void assigned();
+    void assigned(const TextBuffer &previous);
     void useLineBreakOf(QStringView text);
     QString withDocumentBreaks(const QString &text) const;
     void typeText(const QString &text);
@@ -206,9 +218,29 @@ private:
     qsizetype previousPosition(qsizetype position) const;
     qsizetype nextWordStart(qsizetype position) const;
     qsizetype previousWordStart(qsizetype position) const;
+    std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
     qsizetype positionInRow(qsizetype row, qreal x) const;
     bool moveCaret(QKeyEvent *event);
     void moveTo(qsizetype position, bool extend, bool keepColumn = false);
+
+    // The mouse, dragging and dropping, and the primary selection.
+    // What a drag with the button held selects by: after a double click
+    // words, after a triple click lines.
+    enum class SelectionUnit { Character, Word, Line };
+    void selectUnit(SelectionUnit unit, qsizetype from, qsizetype to);
+    void extendSelection(qsizetype position);
+    void scrollWhileDragging();
+    void startDrag();
+    bool isOwnDrag(const QMimeData *data) const;
+    bool acceptsDrop(const QMimeData *data) const;
+    Qt::DropAction dropActionFor(const QDropEvent &event) const;
+    void showDropCaret(qsizetype position);
+    void moveText(qsizetype from, qsizetype to, qsizetype target);
+    void insertAt(qsizetype position, const QString &text);
+    void paintDropCaret(QPainter &painter) const;
+    void claimPrimarySelection();
+    void pastePrimarySelection(QPoint point);
+    void keepHandedOutText();
 
     // The view.
     const RowLayout &rowLayout(qsizetype row) const;
@@ -242,6 +274,9 @@ private:
     qsizetype m_caret = 0;
     QString m_lineBreak = QStringLiteral("\r\n");
     UndoStep m_undo;
+    // The selection assistive tools were last told of.
+    qsizetype m_toldAnchor = 0;
+    qsizetype m_toldCaret = 0;
 
     QFont m_font;
     QColor m_textColor;
@@ -264,4 +299,24 @@ private:
     QBasicTimer m_dragTimer;
     QPoint m_dragPoint;
     bool m_dragging = false;
+    SelectionUnit m_selectionUnit = SelectionUnit::Character;
+    // The word or line a double or triple click selected, kept selected
+    // while the drag goes on.
+    qsizetype m_unitFrom = 0;
+    qsizetype m_unitTo = 0;
+    // Where and when the last double click was, for a third click to
+    // select the line.
+    bool m_tripleClickPending = false;
+    ulong m_doubleClickTime = 0;
+    QPoint m_doubleClickPoint;
+    // A press inside the selection: a drag of the text, or at release a
+    // click that places the caret.
+    bool m_pressedInSelection = false;
+    QPoint m_pressPoint;
+    // Where text dragged over the area would be dropped, or -1.
+    qsizetype m_dropCaret = -1;
+    // Text handed out by reference: the primary selection and the data of a
+    // drag from the area, each while it is alive.
+    QPointer<TextAreaMimeData> m_primary;
+    QPointer<TextAreaMimeData> m_dragData;
 };

@@ -1,9 +1,8 @@
-// Keys and the mouse in the text area.
+// Keys in the text area.
 #include "PlainTextArea.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextLayout>
 
@@ -145,6 +144,8 @@ void PlainTextArea::moveTo(qsizetype position, bool extend, bool keepColumn)
 {
     const qreal column = m_column;
     select(extend ? m_anchor : position, position);
+    if (extend)
+        claimPrimarySelection();
     if (keepColumn)
         m_column = column;
 }
@@ -196,6 +197,24 @@ qsizetype PlainTextArea::nextWordStart(qsizetype position) const
     return position;
 }
 
+// The word, run of blanks or run of punctuation the character at `position`
+// belongs to, within its line; empty at the end of a line.
+std::pair<qsizetype, qsizetype> PlainTextArea::wordAt(qsizetype position) const
+{
+    const qsizetype start = lineStartOf(position);
+    const qsizetype end = lineEndOf(position);
+    if (position >= end)
+        return {position, position};
+    const CharacterClass kind = classOf(m_buffer.at(position));
+    qsizetype from = position;
+    qsizetype to = position;
+    while (from > start && classOf(m_buffer.at(from - 1)) == kind)
+        --from;
+    while (to < end && classOf(m_buffer.at(to)) == kind)
+        ++to;
+    return {from, to};
+}
+
 qsizetype PlainTextArea::previousWordStart(qsizetype position) const
 {
     while (position > 0 && classOf(m_buffer.at(position - 1)) == CharacterClass::Space)
@@ -210,71 +229,13 @@ qsizetype PlainTextArea::previousWordStart(qsizetype position) const
     return position;
 }
 
-void PlainTextArea::mousePressEvent(QMouseEvent *event)
-{
-    commitComposition();
-    if (event->button() != Qt::LeftButton)
-        return;
-    const qsizetype position = positionAt(event->position().toPoint());
-    select(event->modifiers() & Qt::ShiftModifier ? m_anchor : position, position);
-    m_dragging = true;
-}
-
-void PlainTextArea::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
-        return;
-    m_dragPoint = event->position().toPoint();
-    select(m_anchor, positionAt(m_dragPoint));
-    // Dragging past the edge scrolls on while the mouse stays there.
-    if (viewport()->rect().contains(m_dragPoint))
-        m_dragTimer.stop();
-    else if (!m_dragTimer.isActive())
-        m_dragTimer.start(50, this);
-}
-
-void PlainTextArea::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = false;
-        m_dragTimer.stop();
-    }
-}
-
-void PlainTextArea::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    // The word (or run of blanks or punctuation) under the mouse.
-    const qsizetype position = positionAt(event->position().toPoint());
-    const qsizetype start = lineStartOf(position);
-    const qsizetype end = lineEndOf(position);
-    if (position >= end) {
-        select(position, position);
-        return;
-    }
-    const CharacterClass kind = classOf(m_buffer.at(position));
-    qsizetype from = position;
-    qsizetype to = position;
-    while (from > start && classOf(m_buffer.at(from - 1)) == kind)
-        --from;
-    while (to < end && classOf(m_buffer.at(to)) == kind)
-        ++to;
-    select(from, to);
-}
-
 void PlainTextArea::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_caretTimer.timerId()) {
         m_caretShown = !m_caretShown;
         viewport()->update(characterRect(m_caret).adjusted(-2, 0, 2, 0));
     } else if (event->timerId() == m_dragTimer.timerId()) {
-        QScrollBar *vertical = verticalScrollBar();
-        if (m_dragPoint.y() < 0)
-            vertical->setValue(vertical->value() - 1);
-        else if (m_dragPoint.y() >= viewport()->height())
-            vertical->setValue(vertical->value() + 1);
-        select(m_anchor, positionAt(m_dragPoint));
+        scrollWhileDragging();
     } else {
         QAbstractScrollArea::timerEvent(event);
     }

@@ -2,7 +2,8 @@
 // scrolling, and where positions show.
 #include "PlainTextArea.h"
 
-#include <QAccessible>
+#include "TextAreaAccessible.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -182,6 +183,7 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             painter.fillRect(QRectF(left + x, y, kCaretWidth, m_rowHeight), m_textColor);
         }
     }
+    paintDropCaret(painter);
     m_layouts.swap(kept);
 }
 
@@ -290,9 +292,6 @@ void PlainTextArea::updateCaret()
 {
     restartCaretBlink();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextCursorEvent event(this, int(m_caret));
-        QAccessible::updateAccessibility(&event);
-    }
+    TextAreaAccessible::selectionMoved(this);
     informInputMethod();
 }

@@ -4,13 +4,57 @@
 
 #include <QTextBoundaryFinder>
 
+#include <new>
+
 namespace {
+
+// How far from an offset a word or a sentence is looked for: a line of
+// megabytes is not scanned whole for the word at the caret.
+constexpr qsizetype kPieceReach = TextRows::kRowLength;
+
+QAccessible::UpdateHandler updateHandler = nullptr;
 
 QAccessibleInterface *createInterface(const QString &className, QObject *object)
 {
     if (className == QLatin1String(PlainTextArea::staticMetaObject.className()))
         return new TextAreaAccessible(static_cast<PlainTextArea *>(object));
     return nullptr;
+}
+
+// Whether anyone listens: events that cost something to make are made only then.
+bool reporting()
+{
+    return updateHandler || QAccessible::isActive();
+}
+
+void send(QAccessibleEvent *event)
+{
+    if (updateHandler)
+        updateHandler(event);
+    else
+        QAccessible::updateAccessibility(event);
+}
+
+// One event for a change of the text, as Qt's text widgets send it: an
+// insertion, a removal, or both at once.
+void sendTextChange(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted)
+{
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(area, int(from), inserted);
+        send(&event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(area, int(from), removed);
+        send(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(area, int(from), removed, inserted);
+        send(&event);
+    }
+}
+
+// A string over the units of a view, valid while the view is.
+QString rawString(QStringView units)
+{
+    return QString::fromRawData(units.constData(), units.size());
 }
 
 } // namespace
@@ -26,6 +70,55 @@ void TextAreaAccessible::install()
     Q_UNUSED(installed);
 }
 
+void TextAreaAccessible::setUpdateHandler(QAccessible::UpdateHandler handler)
+{
+    updateHandler = handler;
+}
+
+void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted)
+{
+    if (reporting())
+        sendTextChange(area, from, removed, inserted);
+    reportSelection(area, true);
+}
+
+void TextAreaAccessible::assigned(PlainTextArea *area, const TextBuffer &previous)
+{
+    // The events live only during the call, so they may borrow the units of
+    // both buffers: a text of hundreds of megabytes is not copied for them.
+    if (reporting())
+        sendTextChange(area, 0, rawString(previous.view()), rawString(area->m_buffer.view()));
+    reportSelection(area, true);
+}
+
+void TextAreaAccessible::selectionMoved(PlainTextArea *area)
+{
+    reportSelection(area, false);
+}
+
+// Qt's text widgets tell of the caret after every edit and every move, and
+// of the selection, anchor first, whenever it is set, moved or collapsed.
+void TextAreaAccessible::reportSelection(PlainTextArea *area, bool edited)
+{
+    const qsizetype anchor = area->m_anchor;
+    const qsizetype caret = area->m_caret;
+    const bool caretMoved = caret != area->m_toldCaret;
+    const bool selectionChanged = anchor != caret ? caretMoved || anchor != area->m_toldAnchor
+                                                  : area->m_toldAnchor != area->m_toldCaret;
+    area->m_toldAnchor = anchor;
+    area->m_toldCaret = caret;
+    if (!reporting())
+        return;
+    if (edited || caretMoved) {
+        QAccessibleTextCursorEvent event(area, int(caret));
+        send(&event);
+    }
+    if (selectionChanged) {
+        QAccessibleTextSelectionEvent event(area, int(anchor), int(caret));
+        send(&event);
+    }
+}
+
 PlainTextArea *TextAreaAccessible::area() const
 {
     return static_cast<PlainTextArea *>(widget());
@@ -35,6 +128,8 @@ void *TextAreaAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface *>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface *>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
@@ -69,15 +164,13 @@ void TextAreaAccessible::addSelection(int startOffset, int endOffset)
 void TextAreaAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
-        area()->setSelectionStart(area()->selectionStart());
+        area()->select(area()->caretPosition(), area()->caretPosition());
 }
 
 void TextAreaAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
-    if (selectionIndex != 0)
-        return;
-    area()->setSelectionStart(startOffset);
-    area()->setSelectionLength(endOffset - startOffset);
+    if (selectionIndex == 0)
+        area()->select(startOffset, endOffset);
 }
 
 int TextAreaAccessible::cursorPosition() const
@@ -109,27 +202,39 @@ bool TextAreaAccessible::pieceAt(int offset, QAccessible::TextBoundaryType bound
         return true;
     }
 
-    // A line here runs to the start of the next one, its break included.
+    // A paragraph is a line of the text, its break included.
     const qsizetype lineStart = textArea->lineStartOf(offset);
     const qsizetype nextLine = textArea->nextLineStartOf(offset);
-    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary) {
+    if (boundaryType == QAccessible::ParagraphBoundary) {
         *start = int(lineStart);
         *end = int(nextLine);
         return true;
     }
+    // A line is a row as the area shows it, the one Up and Down move
+    // through: a screen reader reading the line at the caret never gets
+    // more than a row of a long line. The last row of a line holds its break.
+    if (boundaryType == QAccessible::LineBoundary) {
+        const TextRows::Row row = textArea->m_rows.row(textArea->m_rows.rowOf(offset));
+        *start = int(row.start);
+        *end = int(row.lastOfLine ? nextLine : row.end);
+        return true;
+    }
 
-    const QString lineText = textArea->textBetween(lineStart, nextLine);
+    // Characters, words and sentences are found near the offset only.
+    const qsizetype from = textArea->characterPosition(qMax(lineStart, offset - kPieceReach));
+    const qsizetype to = textArea->characterPosition(qMin(nextLine, offset + kPieceReach));
+    const QString nearby = textArea->textBetween(from, to);
     const QTextBoundaryFinder::BoundaryType finderType = boundaryType == QAccessible::WordBoundary
         ? QTextBoundaryFinder::Word
         : boundaryType == QAccessible::SentenceBoundary ? QTextBoundaryFinder::Sentence
                                                         : QTextBoundaryFinder::Grapheme;
-    QTextBoundaryFinder finder(finderType, lineText);
-    finder.setPosition(offset - lineStart);
+    QTextBoundaryFinder finder(finderType, nearby);
+    finder.setPosition(offset - from);
     const qsizetype pieceStart = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
-    finder.setPosition(offset - lineStart);
+    finder.setPosition(offset - from);
     const qsizetype pieceEnd = finder.toNextBoundary();
-    *start = int(lineStart + qMax<qsizetype>(pieceStart, 0));
-    *end = int(lineStart + (pieceEnd < 0 ? lineText.size() : pieceEnd));
+    *start = int(from + qMax<qsizetype>(pieceStart, 0));
+    *end = int(from + (pieceEnd < 0 ? nearby.size() : pieceEnd));
     return true;
 }
 
@@ -184,6 +289,36 @@ int TextAreaAccessible::offsetAtPoint(const QPoint &point) const
 void TextAreaAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
     area()->scrollToRange(startIndex, endIndex);
+}
+
+void TextAreaAccessible::deleteText(int startOffset, int endOffset)
+{
+    replaceText(startOffset, endOffset, QString());
+}
+
+void TextAreaAccessible::insertText(int offset, const QString &text)
+{
+    replaceText(offset, offset, text);
+}
+
+// A tool's edit is made as the user's would be: one undo step, one
+// textChanged, the document's line breaks, the caret after the new text. A
+// span may be given either way round; an end of -1 is the end of the text.
+void TextAreaAccessible::replaceText(int startOffset, int endOffset, const QString &text)
+{
+    PlainTextArea *textArea = area();
+    if (endOffset == -1)
+        endOffset = characterCount();
+    const qsizetype from = textArea->characterPosition(qMin(startOffset, endOffset));
+    const qsizetype to = textArea->characterPosition(qMax(startOffset, endOffset));
+    if (from == to && text.isEmpty())
+        return;
+    // The tool's call comes from the event loop, where no one catches.
+    try {
+        textArea->replace(from, to, textArea->withDocumentBreaks(text), PlainTextArea::UndoStep::Kind::Other);
+    } catch (const std::bad_alloc &) {
+        emit textArea->outOfMemory();
+    }
 }
 
 QString TextAreaAccessible::attributes(int offset, int *startOffset, int *endOffset) const

@@ -3,17 +3,35 @@
 #include <QAccessibleWidget>
 
 class PlainTextArea;
+class TextBuffer;
 
-// What screen readers see of the text area. Offsets are the area's own
-// positions, and lines come from its line index, so reading a line or
-// following the caret stays as fast in a large document as in a small one.
-class TextAreaAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+// What screen readers and other assistive tools see of the text area.
+// Offsets are the area's own positions, and lines come from its line index
+// and rows, so reading a line or following the caret stays as fast in a
+// large document as in a small one. Tools may edit the text too; their
+// edits take the path typing takes, with its undo step and its textChanged.
+class TextAreaAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
 {
 public:
     explicit TextAreaAccessible(PlainTextArea *area);
 
     // Registers the interface with Qt once; the text area calls it.
     static void install();
+
+    // What the area tells assistive tools, as Qt's own text widgets do: an
+    // edit that changed the text as one insert, remove or update event, then
+    // the caret, then the selection where it changed.
+    static void edited(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted);
+    // A new text in place of `previous`: both go out as views of the
+    // buffers, with no copy.
+    static void assigned(PlainTextArea *area, const TextBuffer &previous);
+    // The caret or the selection may have moved.
+    static void selectionMoved(PlainTextArea *area);
+    // Sends the events to `handler` in place of Qt's accessibility, which
+    // the tests' offscreen platform lacks; nullptr sends them to Qt again.
+    static void setUpdateHandler(QAccessible::UpdateHandler handler);
 
     void *interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
@@ -38,9 +56,17 @@ public:
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString &text) override;
+    void replaceText(int startOffset, int endOffset, const QString &text) override;
+
 private:
     PlainTextArea *area() const;
-    // The piece of the given boundary type that holds offset: the line
-    // around it for lines and paragraphs, else found within that line.
+    // The piece of the given boundary type that holds offset: the row
+    // around it for lines, the whole line for paragraphs, else found near
+    // it within its line.
     bool pieceAt(int offset, QAccessible::TextBoundaryType boundaryType, int *start, int *end) const;
+    // The caret event after an edit or a move, and the selection event when
+    // the selection is not what tools were last told.
+    static void reportSelection(PlainTextArea *area, bool edited);
 };

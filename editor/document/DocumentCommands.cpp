@@ -29,6 +29,13 @@ bool DocumentKept(EditorContext &context)
     return context.document.DocumentModified && !SaveDocument(context);
 }
 
+// The chosen file becomes the document and goes on the recent-file list.
+void ReadChosenFile(EditorContext &context, const QString &path)
+{
+    ReadTextFile(context, path);
+    AddRecentFile(context, path);
+}
+
 } // namespace
 
 void PromptToSave(EditorContext &context)
@@ -107,8 +114,7 @@ void OpenDocument(EditorContext &context)
     // the list would hide the whole list at the next start.
     if (path.isEmpty())
         return;
-    ReadTextFile(context, path);
-    AddRecentFile(context, path);
+    ReadChosenFile(context, path);
 }
 
 void NewCommand(EditorContext &context)
@@ -121,6 +127,12 @@ void OpenCommand(EditorContext &context)
 {
     if (!PromptCancelled(context))
         OpenDocument(context);
+}
+
+void OpenFileCommand(EditorContext &context, const QString &path)
+{
+    if (!PromptCancelled(context) && !DocumentKept(context))
+        ReadChosenFile(context, path);
 }
 
 void SaveCommand(EditorContext &context)

@@ -31,6 +31,9 @@ void OpenDocument(EditorContext &context);
 // The commands New, Open, Save and Save As.
 void NewCommand(EditorContext &context);
 void OpenCommand(EditorContext &context);
+// Open with the file already chosen, as a file dropped on the window is:
+// the prompt, then the file read as Open reads the one its dialog chose.
+void OpenFileCommand(EditorContext &context, const QString &path);
 void SaveCommand(EditorContext &context);
 void SaveAsCommand(EditorContext &context);
 

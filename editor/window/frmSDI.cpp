@@ -22,15 +22,31 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrinter>
 #include <QSessionManager>
 #include <QWindow>
 
 #include <new>
+
+namespace {
+
+// The local file a drag carries (the first, when it carries several), or "".
+QString DraggedFile(const QMimeData *data)
+{
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return QString();
+}
+
+} // namespace
 
 frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     : QMainWindow(parent)
@@ -73,6 +89,9 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     setCentralWidget(m_client);
     m_client->installEventFilter(this);
     txtNote->installEventFilter(this);
+    // Files are dropped on the window, the text area included.
+    setAcceptDrops(true);
+    txtNote->viewport()->installEventFilter(this);
     resize(TwipsToPixels(6630, 5190) + QSize(0, menuBar()->sizeHint().height()));
 }
 
@@ -131,7 +150,47 @@ bool frmSDI::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
+    if (watched == txtNote->viewport() && TakeFileDrop(event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmSDI::dragEnterEvent(QDragEnterEvent *event)
+{
+    TakeFileDrop(event);
+}
+
+void frmSDI::dragMoveEvent(QDragMoveEvent *event)
+{
+    TakeFileDrop(event);
+}
+
+void frmSDI::dropEvent(QDropEvent *event)
+{
+    TakeFileDrop(event);
+}
+
+// A file dragged onto the window is opened as Open opens the file its
+// dialog chose. It is copied, never moved: the file stays where it is. The
+// open waits until the drop is over, so that a save prompt does not hold up
+// the program the file came from.
+bool frmSDI::TakeFileDrop(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QString path = DraggedFile(drop->mimeData());
+    if (path.isEmpty() || !(drop->possibleActions() & Qt::CopyAction)) {
+        drop->ignore();
+        return false;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop)
+        QMetaObject::invokeMethod(this, [this, path] { RunCommand([&] { OpenFileCommand(m_context, path); }); },
+                                  Qt::QueuedConnection);
+    return true;
 }
 
 QPrinter &frmSDI::printer()

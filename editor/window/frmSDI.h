@@ -59,6 +59,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void mnuFileNew_Click();
@@ -100,6 +103,7 @@ private:
 
     void Form_Resize();
     bool IsWindowShortcut(const QKeySequence &key) const;
+    bool TakeFileDrop(QEvent *event);
     QPrinter &printer();
     void txtNote_Change();
     void ShowOutOfMemory();

@@ -1,5 +1,7 @@
 # Steps the smoke tests share; sourced by them, never run on its own.
 
+smoke_dir=$(dirname "${BASH_SOURCE[0]}")
+
 # Prints the id of the first visible window whose name matches the pattern,
 # waiting up to 20 seconds for it; fails the test with the given message when
 # none appears.
@@ -33,6 +35,19 @@ expect_clean_exit() { # pid what-ended
     trap - EXIT
     if [ "$status" -ne 0 ]; then
         echo "FAIL: $2 ended with status $status" >&2
+        exit 1
+    fi
+}
+
+# Runs a command of atspi.py against the process with the Python in
+# SMOKE_PYTHON; fails the test with the given message when it fails. The
+# program and the client need a session bus, with the accessibility bus
+# reachable from it.
+atspi() { # failure-message pid command [arguments...]
+    local message=$1
+    shift
+    if ! "$SMOKE_PYTHON" "$smoke_dir/atspi.py" "$@"; then
+        echo "FAIL: $message" >&2
         exit 1
     fi
 }

@@ -2,8 +2,6 @@
 # never run on its own. They need the compositor and the session bus that
 # weston-run-smoke.sh starts.
 
-smoke_dir=$(dirname "${BASH_SOURCE[0]}")
-
 # Waits up to 20 seconds for the compositor to show a top-level window of the
 # process with exactly the given title; fails the test with the given message
 # when none appears, naming the windows the compositor did show. The
@@ -22,15 +20,4 @@ wait_for_toplevel() { # pid title failure-message
     done
     echo "FAIL: $3; the compositor showed:" ${windows:-no window of process $1} >&2
     exit 1
-}
-
-# Runs a command of atspi.py against the process; fails the test with the
-# given message when it fails.
-atspi() { # failure-message pid command [names...]
-    local message=$1
-    shift
-    if ! "$SMOKE_PYTHON" "$smoke_dir/atspi.py" "$@"; then
-        echo "FAIL: $message" >&2
-        exit 1
-    fi
 }

@@ -1,4 +1,7 @@
 #include "textarea/PlainTextArea.h"
+#include "textarea/TextAreaAccessible.h"
+#include "textarea/TextAreaMimeData.h"
+#include "DragAndDrop.h"
 #include "ResourceLimit.h"
 
 #include <QAccessible>
@@ -6,16 +9,74 @@
 #include <QApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QClipboard>
 #include <QMainWindow>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 #include <QTextCharFormat>
 
+#include <functional>
 #include <stdexcept>
 
 using ImAttributes = QList<QInputMethodEvent::Attribute>;
+using AreaAction = std::function<void(PlainTextArea *area)>;
+Q_DECLARE_METATYPE(AreaAction)
+
+namespace {
+
+// What the area told assistive tools, one line an event.
+QStringList toldEvents;
+
+void recordEvent(QAccessibleEvent *event)
+{
+    if (!qobject_cast<PlainTextArea *>(event->object())) {
+        toldEvents << QStringLiteral("event of another object");
+    } else if (event->type() == QAccessible::TextInserted) {
+        const auto *insert = static_cast<QAccessibleTextInsertEvent *>(event);
+        toldEvents << QStringLiteral("insert %1 %2").arg(insert->changePosition()).arg(insert->textInserted());
+    } else if (event->type() == QAccessible::TextRemoved) {
+        const auto *remove = static_cast<QAccessibleTextRemoveEvent *>(event);
+        toldEvents << QStringLiteral("remove %1 %2").arg(remove->changePosition()).arg(remove->textRemoved());
+    } else if (event->type() == QAccessible::TextUpdated) {
+        const auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        toldEvents << QStringLiteral("update %1 %2>%3")
+                          .arg(update->changePosition())
+                          .arg(update->textRemoved(), update->textInserted());
+    } else if (event->type() == QAccessible::TextCaretMoved) {
+        const auto *caret = static_cast<QAccessibleTextCursorEvent *>(event);
+        toldEvents << QStringLiteral("caret %1").arg(caret->cursorPosition());
+    } else if (event->type() == QAccessible::TextSelectionChanged) {
+        const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
+        toldEvents << QStringLiteral("select %1 %2").arg(selection->selectionStart()).arg(selection->selectionEnd());
+    } else {
+        toldEvents << QStringLiteral("event %1").arg(int(event->type()));
+    }
+}
+
+// The area with a text and a selection, anchor first.
+AreaAction holding(const QString &text, int anchor, int caret)
+{
+    return [text, anchor, caret](PlainTextArea *area) {
+        area->setText(text);
+        area->select(anchor, caret);
+    };
+}
+
+AreaAction pressing(QKeySequence keys)
+{
+    return [keys](PlainTextArea *area) { QTest::keySequence(area, keys); };
+}
+
+QAccessibleEditableTextInterface *editableText(PlainTextArea *area)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(area);
+    return accessible ? accessible->editableTextInterface() : nullptr;
+}
+
+} // namespace
 
 // The text area against the real widget.
 class TextAreaTest : public QObject
@@ -52,6 +113,15 @@ private slots:
     void editingKeys_data();
     void editingKeys();
     void mouseSelects();
+    void mouseSelectsByWordsAndLines_data();
+    void mouseSelectsByWordsAndLines();
+    void dropInsertsMovesOrCopies_data();
+    void dropInsertsMovesOrCopies();
+    void dropOfFilesIsNotText();
+    void draggingOntoTheBottomRowScrolls();
+    void middleClickPastesThePrimarySelection();
+    void selectingSetsThePrimarySelection();
+    void shiftWheelScrollsSideways();
     void longLineKeepsTheCaretInView();
 
     void rowsShareOneBaseline_data();
@@ -71,6 +141,11 @@ private slots:
 
     void formattingStartsAsDesignedAndIsKept();
     void accessibleTextAnswersByUnits();
+    void accessibleLinesAreRowsAndWordsAreFoundNearby();
+    void accessibilityEventsFollowEveryChange_data();
+    void accessibilityEventsFollowEveryChange();
+    void accessibleEditsTakeTheEditPath_data();
+    void accessibleEditsTakeTheEditPath();
 
     void inputMethodEventsEdit_data();
     void inputMethodEventsEdit();
@@ -91,6 +166,7 @@ private:
         return area->inputMethodQuery(query, argument);
     }
     bool focusArea();
+    QPoint pointAt(qsizetype position) const;
 
     int changes = 0;
     PlainTextArea *area = nullptr;
@@ -108,6 +184,8 @@ void TextAreaTest::init()
 
 void TextAreaTest::cleanup()
 {
+    TextAreaAccessible::setUpdateHandler(nullptr);
+    toldEvents.clear();
     delete area;
     area = nullptr;
 }
@@ -529,14 +607,18 @@ void TextAreaTest::editingKeys()
     QCOMPARE(changes, expected == text ? 0 : 1);
 }
 
+// A point on the left half of the character at `position`, where a click
+// puts the caret in front of it.
+QPoint TextAreaTest::pointAt(qsizetype position) const
+{
+    const QRect character = area->characterRect(position);
+    return QPoint(character.left() + 1, character.center().y());
+}
+
 void TextAreaTest::mouseSelects()
 {
     area->setText(QStringLiteral("alpha beta\r\ngamma"));
     QWidget *view = area->viewport();
-    const auto pointAt = [this](qsizetype position) {
-        const QRect character = area->characterRect(position);
-        return QPoint(character.left() + 1, character.center().y());
-    };
 
     QTest::mouseClick(view, Qt::LeftButton, {}, pointAt(14));
     QCOMPARE(area->selectionStart(), 14);
@@ -554,6 +636,194 @@ void TextAreaTest::mouseSelects()
     QTest::mouseRelease(view, Qt::LeftButton, {}, pointAt(13));
     QCOMPARE(area->selectionStart(), 1);
     QCOMPARE(area->selectionLength(), 12);
+
+    // A click inside the selection that drags nothing places the caret.
+    QTest::mousePress(view, Qt::LeftButton, {}, pointAt(4));
+    QCOMPARE(area->selectionLength(), 12);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, pointAt(4));
+    QCOMPARE(area->selectionStart(), 4);
+    QCOMPARE(area->selectionLength(), 0);
+}
+
+void TextAreaTest::mouseSelectsByWordsAndLines_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("dragTo");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("caret");
+    // alpha beta CR LF gamma delta CR LF epsilon: lines at 0, 12 and 25.
+    QTest::newRow("triple click: the line and its break") << 3 << 7 << -1 << "alpha beta\r\n" << 12;
+    QTest::newRow("triple click on the last line") << 3 << 27 << -1 << "epsilon" << 32;
+    QTest::newRow("by words, on into a word") << 2 << 1 << 14 << "alpha beta\r\ngamma" << 17;
+    QTest::newRow("by words, not before a word's first character") << 2 << 1 << 6 << "alpha " << 6;
+    QTest::newRow("by words, back: the first word stays") << 2 << 19 << 7 << "beta\r\ngamma delta" << 6;
+    QTest::newRow("by words, within the first word") << 2 << 19 << 20 << "delta" << 23;
+    QTest::newRow("by lines, down") << 3 << 1 << 14 << "alpha beta\r\ngamma delta\r\n" << 25;
+    QTest::newRow("by lines, up: the first line stays") << 3 << 27 << 14 << "gamma delta\r\nepsilon" << 12;
+}
+
+// A double click selects a word and a third click the line; dragging on
+// from there selects by words or by lines, keeping the first one selected.
+void TextAreaTest::mouseSelectsByWordsAndLines()
+{
+    QFETCH(int, clicks);
+    QFETCH(int, at);
+    QFETCH(int, dragTo);
+    QFETCH(QString, selected);
+    QFETCH(int, caret);
+    area->setText(QStringLiteral("alpha beta\r\ngamma delta\r\nepsilon"));
+    QWidget *view = area->viewport();
+
+    QTest::mouseDClick(view, Qt::LeftButton, {}, pointAt(at));
+    if (clicks == 3)
+        QTest::mousePress(view, Qt::LeftButton, {}, pointAt(at));
+    const QPoint end = dragTo < 0 ? pointAt(at) : pointAt(dragTo);
+    QTest::mouseMove(view, end);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, end);
+
+    QCOMPARE(area->selectedText(), selected);
+    QCOMPARE(area->caretPosition(), caret);
+}
+
+void TextAreaTest::dropInsertsMovesOrCopies_data()
+{
+    QTest::addColumn<QString>("text");
+    // The area's own stretch dragged, or when from is -1 text from elsewhere.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("selected");
+    const QString text = QStringLiteral("alpha beta gamma");
+    QTest::newRow("from elsewhere, LF into CR LF") << "one\r\ntwo" << -1 << -1 << "a\nb" << false << 3
+                                                   << "onea\r\nb\r\ntwo" << "a\r\nb";
+    QTest::newRow("from elsewhere, CR LF into LF") << "one\ntwo" << -1 << -1 << "x\r\ny\rz" << false << 4
+                                                   << "one\nx\ny\nztwo" << "x\ny\nz";
+    QTest::newRow("moved forward") << text << 0 << 6 << QString() << false << 11
+                                   << "beta alpha gamma" << "alpha ";
+    QTest::newRow("moved back") << text << 11 << 16 << QString() << false << 0
+                                << "gammaalpha beta " << "gamma";
+    QTest::newRow("copied with Ctrl") << text << 0 << 5 << QString() << true << 16
+                                      << "alpha beta gammaalpha" << "alpha";
+    QTest::newRow("copied within, breaks as the document's") << "a\nb\r\nc" << 0 << 3 << QString() << true << 6
+                                                             << "a\nb\r\nca\r\nb" << "a\r\nb";
+    QTest::newRow("dropped on itself") << text << 0 << 5 << QString() << false << 3 << text << "alpha";
+}
+
+// Every drop is one change and one undo step: text from elsewhere goes in
+// with the document's breaks, text dragged within the area moves, or with
+// Ctrl is copied; what was dropped is left selected.
+void TextAreaTest::dropInsertsMovesOrCopies()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, dropped);
+    QFETCH(bool, control);
+    QFETCH(int, target);
+    QFETCH(QString, expected);
+    QFETCH(QString, selected);
+    area->setText(text);
+    changes = 0;
+    std::unique_ptr<QMimeData> data;
+    if (from < 0) {
+        data = std::make_unique<QMimeData>();
+        data->setText(dropped);
+    } else {
+        area->select(from, to);
+        data = std::make_unique<TextAreaMimeData>(area, from, to);
+    }
+
+    QVERIFY(DragAndDrop(area->viewport(), *data, pointAt(target), control ? Qt::ControlModifier : Qt::NoModifier));
+    QCOMPARE(area->text(), expected);
+    QCOMPARE(area->selectedText(), selected);
+    QCOMPARE(changes, expected == text ? 0 : 1);
+    area->undo();
+    QCOMPARE(area->text(), text);
+}
+
+// Files dragged over the area are the window's to open, not text.
+void TextAreaTest::dropOfFilesIsNotText()
+{
+    area->setText(QStringLiteral("text"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/file.txt"))});
+    data.setText(QStringLiteral("/tmp/file.txt"));
+    QVERIFY(!DragAndDrop(area->viewport(), data, pointAt(2), Qt::NoModifier));
+    QCOMPARE(area->text(), QStringLiteral("text"));
+}
+
+// Text dragged onto the bottom row scrolls the view on, to be dropped
+// further down.
+void TextAreaTest::draggingOntoTheBottomRowScrolls()
+{
+    area->setText(QStringLiteral("line\r\n").repeated(200));
+    QMimeData data;
+    data.setText(QStringLiteral("dropped"));
+    const QPoint point(10, area->viewport()->height() - 2);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QTRY_COMPARE_GE(area->verticalScrollBar()->value(), 3);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(area->viewport(), &leave);
+}
+
+// The middle button pastes the primary selection where it is clicked, with
+// the document's breaks, as one change undone at once.
+void TextAreaTest::middleClickPastesThePrimarySelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("This platform has no primary selection.");
+    area->setText(QStringLiteral("one\r\ntwo"));
+    changes = 0;
+    clipboard->setText(QStringLiteral("a\nb"), QClipboard::Selection);
+    QTest::mouseClick(area->viewport(), Qt::MiddleButton, {}, pointAt(6));
+    QCOMPARE(area->text(), QStringLiteral("one\r\nta\r\nbwo"));
+    QCOMPARE(changes, 1);
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("one\r\ntwo"));
+}
+
+// What the mouse or the keyboard selects becomes the primary selection, and
+// stays the text that was selected when the area's text changes after.
+void TextAreaTest::selectingSetsThePrimarySelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("This platform has no primary selection.");
+    area->setText(QStringLiteral("alpha beta gamma"));
+    QTest::mouseDClick(area->viewport(), Qt::LeftButton, {}, pointAt(7));
+    QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, pointAt(7));
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("beta"));
+
+    area->setFocus();
+    area->setSelectionStart(0);
+    QTest::keyClick(area, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("alpha "));
+    QTest::keyClick(area, Qt::Key_X);
+    QCOMPARE(area->text(), QStringLiteral("xbeta gamma"));
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("alpha "));
+}
+
+// Shift turns the wheel sideways.
+void TextAreaTest::shiftWheelScrollsSideways()
+{
+    area->setText(QString(2000, u'w') + QStringLiteral("\r\n").repeated(100));
+    QScrollBar *horizontal = area->horizontalScrollBar();
+    QScrollBar *vertical = area->verticalScrollBar();
+    // The sideways range follows the rows as they are shown.
+    QTRY_VERIFY(horizontal->maximum() > 0 && vertical->maximum() > 0);
+    const QPoint point = area->viewport()->rect().center();
+    QWheelEvent wheel(point, area->viewport()->mapToGlobal(point), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(area->viewport(), &wheel);
+    QCOMPARE_GT(horizontal->value(), 0);
+    QCOMPARE(vertical->value(), 0);
 }
 
 // A line far longer than a row: typing in its middle and at its end keeps
@@ -1190,6 +1460,159 @@ void TextAreaTest::longLineQueriesAnswerAroundTheCaret()
         QCOMPARE(before, text.mid(caret - before.size(), before.size()));
         QVERIFY(!cutInside(text, caret - before.size()));
     }
+}
+
+void TextAreaTest::accessibleLinesAreRowsAndWordsAreFoundNearby()
+{
+    // A line of three rows and a bit, of words of five letters and a space.
+    constexpr int kRow = int(TextRows::kRowLength);
+    QString longLine;
+    while (longLine.size() < 3 * kRow + 10)
+        longLine += QStringLiteral("word ");
+    area->setText(QStringLiteral("short\r\n") + longLine + QStringLiteral("\r\nend"));
+    const int lineStart = 7;
+    const int lineEnd = lineStart + int(longLine.size());
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(area)->textInterface();
+
+    int start = -1, end = -1;
+    text->textAtOffset(lineStart + kRow + 5, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineStart + kRow);
+    QCOMPARE(end, lineStart + 2 * kRow);
+    // The last row holds the line's break; the row before a seam ends there.
+    text->textAtOffset(lineEnd - 1, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineStart + 3 * kRow);
+    QCOMPARE(end, lineEnd + 2);
+    text->textBeforeOffset(lineStart + kRow, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineStart);
+    QCOMPARE(end, lineStart + kRow);
+    text->textAfterOffset(lineEnd, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineEnd + 2);
+    QCOMPARE(end, lineEnd + 5);
+    text->textAtOffset(lineStart + 3, QAccessible::ParagraphBoundary, &start, &end);
+    QCOMPARE(start, lineStart);
+    QCOMPARE(end, lineEnd + 2);
+
+    // Deep in the long line a word is the word, and the neighbours fit.
+    const int wordStart = lineStart + 5 * (2 * kRow / 5 + 1);
+    const int inWord = wordStart + 1;
+    QCOMPARE(text->textAtOffset(inWord, QAccessible::WordBoundary, &start, &end), QStringLiteral("word"));
+    QCOMPARE(start, wordStart);
+    QCOMPARE(text->textAfterOffset(inWord, QAccessible::WordBoundary, &start, &end), QStringLiteral(" "));
+    QCOMPARE(text->textAtOffset(inWord, QAccessible::CharBoundary, &start, &end), QStringLiteral("o"));
+
+    // A line with no boundary for megabytes answers with a piece near the offset.
+    area->setText(QString(4 << 20, u'x'));
+    const QString piece = text->textAtOffset(2 << 20, QAccessible::SentenceBoundary, &start, &end);
+    QVERIFY(start <= (2 << 20) && end > (2 << 20));
+    QVERIFY(piece.size() <= 2 * kRow);
+}
+
+void TextAreaTest::accessibilityEventsFollowEveryChange_data()
+{
+    QTest::addColumn<AreaAction>("setup");
+    QTest::addColumn<AreaAction>("action");
+    QTest::addColumn<QStringList>("events");
+
+    const QString text = QStringLiteral("abcd");
+    QTest::newRow("typing") << holding(text, 1, 1) << pressing(QKeySequence(Qt::Key_X))
+                            << QStringList{"insert 1 x", "caret 2"};
+    QTest::newRow("Backspace") << holding(text, 2, 2) << pressing(QKeySequence(Qt::Key_Backspace))
+                               << QStringList{"remove 1 b", "caret 1"};
+    QTest::newRow("Shift+Right selects") << holding(text, 1, 1) << pressing(QKeySequence(Qt::SHIFT | Qt::Key_Right))
+                                         << QStringList{"caret 2", "select 1 2"};
+    QTest::newRow("Shift+Left selects backwards")
+        << holding(text, 3, 2) << pressing(QKeySequence(Qt::SHIFT | Qt::Key_Left))
+        << QStringList{"caret 1", "select 3 1"};
+    QTest::newRow("Left collapses to the start") << holding(text, 1, 3) << pressing(QKeySequence(Qt::Key_Left))
+                                                 << QStringList{"caret 1", "select 1 1"};
+    QTest::newRow("Right collapses where the caret is")
+        << holding(text, 1, 3) << pressing(QKeySequence(Qt::Key_Right)) << QStringList{"select 3 3"};
+    QTest::newRow("Right at the end moves nothing") << holding(text, 4, 4) << pressing(QKeySequence(Qt::Key_Right))
+                                                    << QStringList();
+    QTest::newRow("typing over a selection")
+        << holding(text, 3, 1) << pressing(QKeySequence(Qt::Key_X))
+        << QStringList{"update 1 bc>x", "caret 2", "select 2 2"};
+    QTest::newRow("retyping the selected character")
+        << holding(text, 1, 2) << pressing(QKeySequence(Qt::Key_B)) << QStringList{"select 2 2"};
+    QTest::newRow("undo") << AreaAction([](PlainTextArea *area) {
+        holding(QStringLiteral("abcd"), 1, 3)(area);
+        QTest::keyClick(area, Qt::Key_X);
+    }) << AreaAction(&PlainTextArea::undo) << QStringList{"update 1 x>bc", "caret 3"};
+    QTest::newRow("setText") << holding(text, 1, 3)
+                             << AreaAction([](PlainTextArea *area) { area->setText(QStringLiteral("new")); })
+                             << QStringList{"update 0 abcd>new", "caret 0", "select 0 0"};
+    QTest::newRow("setText on an empty area")
+        << holding(QString(), 0, 0) << AreaAction([](PlainTextArea *area) { area->setText(QStringLiteral("new")); })
+        << QStringList{"insert 0 new", "caret 0"};
+    QTest::newRow("setText to nothing")
+        << holding(text, 4, 4) << AreaAction([](PlainTextArea *area) { area->setText(QString()); })
+        << QStringList{"remove 0 abcd", "caret 0"};
+    QTest::newRow("replaceSelection") << holding(text, 0, 2) << AreaAction([](PlainTextArea *area) {
+        area->replaceSelection(QStringLiteral("Z"));
+    }) << QStringList{"update 0 ab>Z", "caret 1", "select 1 1"};
+    QTest::newRow("a tool's selection") << holding(text, 0, 0) << AreaAction([](PlainTextArea *area) {
+        QAccessible::queryAccessibleInterface(area)->textInterface()->setSelection(0, 3, 1);
+    }) << QStringList{"caret 1", "select 3 1"};
+    QTest::newRow("a tool's insertion") << holding(text, 0, 0) << AreaAction([](PlainTextArea *area) {
+        editableText(area)->insertText(2, QStringLiteral("ins"));
+    }) << QStringList{"insert 2 ins", "caret 5"};
+}
+
+void TextAreaTest::accessibilityEventsFollowEveryChange()
+{
+    QFETCH(AreaAction, setup);
+    QFETCH(AreaAction, action);
+    setup(area);
+    TextAreaAccessible::setUpdateHandler(recordEvent);
+    action(area);
+    QTEST(toldEvents, "events");
+}
+
+void TextAreaTest::accessibleEditsTakeTheEditPath_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<AreaAction>("edit");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    const QString words = QStringLiteral("one two");
+    const auto inserting = [](int offset, const QString &text) {
+        return AreaAction([offset, text](PlainTextArea *area) { editableText(area)->insertText(offset, text); });
+    };
+    const auto deleting = [](int start, int end) {
+        return AreaAction([start, end](PlainTextArea *area) { editableText(area)->deleteText(start, end); });
+    };
+    QTest::newRow("insertText") << words << inserting(3, QStringLiteral(",")) << QStringLiteral("one, two") << 4;
+    QTest::newRow("insertText takes the document's break")
+        << QStringLiteral("a\r\nb") << inserting(1, QStringLiteral("x\ny")) << QStringLiteral("ax\r\ny\r\nb") << 5;
+    QTest::newRow("insertText beyond the end appends") << words << inserting(99, QStringLiteral("!"))
+                                                       << QStringLiteral("one two!") << 8;
+    QTest::newRow("deleteText") << words << deleting(3, 7) << QStringLiteral("one") << 3;
+    QTest::newRow("deleteText of a span backwards") << words << deleting(7, 3) << QStringLiteral("one") << 3;
+    QTest::newRow("deleteText to the end (-1)") << words << deleting(3, -1) << QStringLiteral("one") << 3;
+    QTest::newRow("deleteText never splits a surrogate pair")
+        << QStringLiteral("a\U0001F600b") << deleting(2, 4) << QStringLiteral("a") << 1;
+    QTest::newRow("replaceText") << words << AreaAction([](PlainTextArea *area) {
+        editableText(area)->replaceText(0, 3, QStringLiteral("two"));
+    }) << QStringLiteral("two two") << 3;
+}
+
+void TextAreaTest::accessibleEditsTakeTheEditPath()
+{
+    QFETCH(QString, text);
+    QFETCH(AreaAction, edit);
+    area->setText(text);
+    QVERIFY(editableText(area));
+    changes = 0;
+
+    edit(area);
+    QTEST(area->text(), "expected");
+    QTEST(int(area->caretPosition()), "caret");
+    QCOMPARE(changes, 1);
+
+    area->undo();
+    QCOMPARE(area->text(), text);
+    QCOMPARE(changes, 2);
 }
 
 QTEST_MAIN(TextAreaTest)

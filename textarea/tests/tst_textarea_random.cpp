@@ -1,7 +1,13 @@
+#include "DragAndDrop.h"
 #include "textarea/PlainTextArea.h"
+#include "textarea/TextAreaMimeData.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -154,6 +160,10 @@ public:
             operation = setText(randomDocument());
         else if (roll < 83)
             operation = setText(m_model.text);
+        else if (roll < 88)
+            operation = dragAndDrop();
+        else if (roll < 90)
+            operation = middleClick();
         else
             operation = undo();
 
@@ -360,6 +370,82 @@ private:
             m_undo.assign(text);
         }
         return QStringLiteral("SetText(%1)").arg(visible(text));
+    }
+
+    // A point in the view, and the position the area takes it for.
+    QPoint randomPoint(qsizetype *position)
+    {
+        const QRect view = m_area.viewport()->rect();
+        const QPoint point(m_random.bounded(view.width()), m_random.bounded(view.height()));
+        *position = m_area.positionAt(point);
+        return point;
+    }
+
+    // Text dropped at a point goes in there with the document's breaks and
+    // is left selected.
+    void dropped(qsizetype position, const QString &text)
+    {
+        const QString inserted = withLineBreak(text, m_model.lineBreak);
+        m_model.text.insert(position, inserted);
+        m_model.start = position;
+        m_model.length = inserted.size();
+        m_undo.edited(m_before, m_model.text);
+    }
+
+    // The selection dragged within the area (moved, or with Ctrl copied), or
+    // text dragged in from elsewhere.
+    QString dragAndDrop()
+    {
+        qsizetype target = 0;
+        const QPoint point = randomPoint(&target);
+        const qsizetype from = m_model.start;
+        const qsizetype to = m_model.start + m_model.length;
+        const int kind = int(m_random.bounded(3));
+        std::unique_ptr<QMimeData> data;
+        if (kind == 2) {
+            data = std::make_unique<QMimeData>();
+            data->setText(randomText(6, QString()));
+        } else {
+            data = std::make_unique<TextAreaMimeData>(&m_area, from, to);
+        }
+        const QString text = data->text();
+        const Qt::KeyboardModifiers modifiers = kind == 1 ? Qt::ControlModifier : Qt::NoModifier;
+        if (!DragAndDrop(m_area.viewport(), *data, point, modifiers))
+            m_problem = QStringLiteral("the drop was refused");
+
+        if (kind != 0) {
+            dropped(target, text);
+        } else if (target >= from && target <= to) {
+            // Dropped on itself: nothing moves.
+        } else {
+            const QString moved = m_model.text.mid(from, to - from);
+            const qsizetype start = target < from ? target : target - moved.size();
+            m_model.text.remove(from, moved.size()).insert(start, moved);
+            m_model.start = start;
+            m_undo.edited(m_before, m_model.text);
+        }
+        static const QStringList kinds = {QStringLiteral("move"), QStringLiteral("copy"), QStringLiteral("drop")};
+        return QStringLiteral("%1 %2 at %3").arg(kinds.at(kind), visible(text)).arg(target);
+    }
+
+    // The middle button pastes the primary selection where it is clicked;
+    // without one the step drops text instead.
+    QString middleClick()
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            return dragAndDrop();
+        const QString text = randomText(6, QString());
+        clipboard->setText(text, QClipboard::Selection);
+        qsizetype target = 0;
+        const QPoint point = randomPoint(&target);
+        QTest::mouseClick(m_area.viewport(), Qt::MiddleButton, {}, point);
+        if (!text.isEmpty()) {
+            dropped(target, text);
+            m_model.start += m_model.length;
+            m_model.length = 0;
+        }
+        return QStringLiteral("middle click %1 at %2").arg(visible(text)).arg(target);
     }
 
     QString undo()

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Starts the real editor with a file argument and drives it as a screen
+# reader and a dictation tool do, over AT-SPI on a session bus of the test's
+# own: reads the text it loaded, selects a word and hears the text area tell
+# of the new selection, inserts text through the editable text interface,
+# then saves with Ctrl+S and checks what reached the disk.
+#
+#   fernmoss_accessibility_smoke.sh PATH-TO-FERNMOSS      (run through xvfb-run-smoke.sh)
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+export SMOKE_PYTHON=${SMOKE_PYTHON:-/usr/bin/python3}
+if ! "$SMOKE_PYTHON" -c 'import pyatspi' 2>/dev/null; then
+    echo "SKIP: the AT-SPI client for Python (pyatspi) is not installed" >&2
+    exit 77
+fi
+if ! command -v dbus-run-session >/dev/null; then
+    echo "SKIP: dbus-run-session is not installed" >&2
+    exit 77
+fi
+# The rest runs on a session bus of its own, from which the accessibility
+# bus is started; both end with the test.
+if [ -z "${SMOKE_SESSION_BUS:-}" ]; then
+    exec env -u AT_SPI_BUS_ADDRESS SMOKE_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@"
+fi
+# Qt serves the accessibility bus without asking the desktop's settings.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+program=$1
+file="$TMPDIR/dictated notes.txt"
+printf 'alpha beta\r\ngamma\r\n' >"$file"
+
+"$program" "$file" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+window=$(find_window "Fernmoss - " "no editor window appeared")
+
+# Reads the text area's text into `shown`, as a tool does.
+read_shown() {
+    shown=$(atspi "the editor's text cannot be read" "$pid" text; echo .)
+    shown=${shown%.}
+}
+
+read_shown
+if [ "$shown" != $'alpha beta\r\ngamma\r\n' ]; then
+    echo "FAIL: the editor holds $(printf %q "$shown"), not the file's text" >&2
+    exit 1
+fi
+
+atspi "selecting \"beta\" was not heard as a selection change" "$pid" hear-select 6 10
+
+# Dictated text goes in where the tool says, with the document's line break.
+atspi "text cannot be inserted through the editable text interface" "$pid" insert 10 $' delta\nepsilon'
+expected=$'alpha beta delta\r\nepsilon\r\ngamma\r\n'
+read_shown
+if [ "$shown" != "$expected" ]; then
+    echo "FAIL: after the insertion the editor holds $(printf %q "$shown")" >&2
+    exit 1
+fi
+
+# Save writes the text and the one line break that follows it.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+s
+printf '%s\r\n' "$expected" >"$TMPDIR/expected"
+for _ in $(seq 100); do
+    cmp -s "$file" "$TMPDIR/expected" && break
+    sleep 0.1
+done
+if ! cmp -s "$file" "$TMPDIR/expected"; then
+    echo "FAIL: after Ctrl+S the file holds $(printf %q "$(cat "$file")")" >&2
+    exit 1
+fi
+
+# Saved, the document closes without asking.
+kill -TERM "$pid"
+wait_for_exit "$pid" "the editor did not end"
+trap - EXIT
+echo "PASS: a tool read the editor's text, heard a selection change, inserted text, and Ctrl+S saved it"

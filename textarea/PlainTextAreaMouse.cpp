@@ -1,0 +1,365 @@
+// The mouse in the text area: selecting by characters, words and lines,
+// dragging and dropping text, the wheel, and the primary selection of
+// systems that have one.
+#include "PlainTextArea.h"
+
+#include "TextAreaMimeData.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <new>
+
+void PlainTextArea::mousePressEvent(QMouseEvent *event)
+{
+    commitComposition();
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    const qsizetype position = positionAt(point);
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    // A third click soon after a double click, where it was, selects the line.
+    const bool tripleClick = m_tripleClickPending
+        && event->timestamp() - m_doubleClickTime < ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        && (point - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance();
+    m_tripleClickPending = false;
+    if (tripleClick) {
+        selectUnit(SelectionUnit::Line, lineStartOf(position), nextLineStartOf(position));
+    } else if (!shift && selectionLength() > 0 && position >= selectionStart()
+               && position <= selectionStart() + selectionLength()) {
+        // The selection stays: this may be the start of dragging it away.
+        m_pressedInSelection = true;
+        m_pressPoint = point;
+        return;
+    } else {
+        m_selectionUnit = SelectionUnit::Character;
+        select(shift ? m_anchor : position, position);
+        claimPrimarySelection();
+    }
+    m_dragging = true;
+}
+
+void PlainTextArea::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    if (m_pressedInSelection) {
+        if ((point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            m_pressedInSelection = false;
+            startDrag();
+        }
+        return;
+    }
+    if (!m_dragging)
+        return;
+    m_dragPoint = point;
+    extendSelection(positionAt(m_dragPoint));
+    // Dragging past the edge scrolls on while the mouse stays there.
+    if (viewport()->rect().contains(m_dragPoint))
+        m_dragTimer.stop();
+    else if (!m_dragTimer.isActive())
+        m_dragTimer.start(50, this);
+}
+
+void PlainTextArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        pastePrimarySelection(event->position().toPoint());
+    } else if (event->button() == Qt::LeftButton) {
+        // A click inside the selection that dragged nothing places the caret.
+        if (m_pressedInSelection) {
+            const qsizetype position = positionAt(event->position().toPoint());
+            select(position, position);
+        }
+        m_pressedInSelection = false;
+        m_dragging = false;
+        m_dragTimer.stop();
+    }
+}
+
+void PlainTextArea::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressedInSelection = false;
+    // The word (or run of blanks or punctuation) under the mouse.
+    const auto [from, to] = wordAt(positionAt(event->position().toPoint()));
+    selectUnit(SelectionUnit::Word, from, to);
+    m_dragging = true;
+    m_tripleClickPending = true;
+    m_doubleClickTime = event->timestamp();
+    m_doubleClickPoint = event->position().toPoint();
+}
+
+// Selects the word or line a click chose; a drag from there keeps it
+// selected and goes on by the same unit.
+void PlainTextArea::selectUnit(SelectionUnit unit, qsizetype from, qsizetype to)
+{
+    m_selectionUnit = unit;
+    m_unitFrom = from;
+    m_unitTo = to;
+    select(from, to);
+    claimPrimarySelection();
+}
+
+// The selection as the mouse drags it to `position`: by words it takes in a
+// word once the mouse is past the word's first character, by lines the
+// whole line under the mouse, each time with the unit first selected.
+void PlainTextArea::extendSelection(qsizetype position)
+{
+    qsizetype from = position;
+    qsizetype to = position;
+    if (m_selectionUnit == SelectionUnit::Line) {
+        from = lineStartOf(position);
+        to = nextLineStartOf(position);
+    } else if (m_selectionUnit == SelectionUnit::Word && position > lineStartOf(position)) {
+        const auto word = wordAt(position - 1);
+        if (word.second > position) {
+            from = word.first;
+            to = word.second;
+        }
+    }
+    if (m_selectionUnit == SelectionUnit::Character)
+        select(m_anchor, position);
+    else if (from < m_unitFrom)
+        select(m_unitTo, from);
+    else
+        select(m_unitFrom, qMax(to, m_unitTo));
+    claimPrimarySelection();
+}
+
+// Selecting past the top or bottom edge scrolls on while the mouse stays
+// there; so does dragging text onto the area's top or bottom row.
+void PlainTextArea::scrollWhileDragging()
+{
+    const bool dropping = m_dropCaret >= 0;
+    const int margin = dropping ? rowHeight() : 0;
+    QScrollBar *vertical = verticalScrollBar();
+    if (m_dragPoint.y() < margin)
+        vertical->setValue(vertical->value() - 1);
+    else if (m_dragPoint.y() >= viewport()->height() - margin)
+        vertical->setValue(vertical->value() + 1);
+    if (dropping)
+        showDropCaret(positionAt(m_dragPoint));
+    else
+        extendSelection(positionAt(m_dragPoint));
+}
+
+// Shift turns the wheel sideways, as in other editors (rather than paging,
+// which Shift asks of a scroll bar).
+void PlainTextArea::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ShiftModifier) || event->angleDelta().x() != 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    QWheelEvent sideways(event->position(), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                         event->buttons(), event->modifiers() & ~Qt::ShiftModifier, event->phase(),
+                         event->inverted(), event->source(), event->pointingDevice());
+    QCoreApplication::sendEvent(horizontalScrollBar(), &sideways);
+    event->setAccepted(sideways.isAccepted());
+}
+
+// The selection dragged away: into another program, or elsewhere in the
+// area, where the drop makes the move itself. Ctrl at the drop copies.
+void PlainTextArea::startDrag()
+{
+    const qsizetype from = selectionStart();
+    const qsizetype to = from + selectionLength();
+    auto *drag = new QDrag(this);
+    m_dragData = new TextAreaMimeData(this, from, to);
+    drag->setMimeData(m_dragData);
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // Text moved out of the area leaves it, unless the text changed during
+    // the drag (a move within the area changes it) and the data let go.
+    if (action == Qt::MoveAction && m_dragData && m_dragData->area() == this) {
+        try {
+            erase(from, to, UndoStep::Kind::Other);
+        } catch (const std::bad_alloc &) {
+            emit outOfMemory();
+        }
+    }
+    m_dragData.clear();
+}
+
+bool PlainTextArea::isOwnDrag(const QMimeData *data) const
+{
+    const auto *own = qobject_cast<const TextAreaMimeData *>(data);
+    return own && own->area() == this;
+}
+
+// Text, but not files: a file dropped on the area is left to the window,
+// which opens it.
+bool PlainTextArea::acceptsDrop(const QMimeData *data) const
+{
+    const QList<QUrl> urls = data->urls();
+    const bool files = std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
+    return !files && data->hasText();
+}
+
+// Text dragged within the area moves and Ctrl copies it, as in Qt's own
+// text controls; text from elsewhere comes as its source proposes.
+Qt::DropAction PlainTextArea::dropActionFor(const QDropEvent &event) const
+{
+    if (event.modifiers() & Qt::ControlModifier && event.possibleActions() & Qt::CopyAction)
+        return Qt::CopyAction;
+    if (isOwnDrag(event.mimeData()) && event.possibleActions() & Qt::MoveAction)
+        return Qt::MoveAction;
+    return event.proposedAction();
+}
+
+void PlainTextArea::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void PlainTextArea::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!acceptsDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(dropActionFor(*event));
+    event->accept();
+    m_dragPoint = event->position().toPoint();
+    showDropCaret(positionAt(m_dragPoint));
+    const bool nearEdge = m_dragPoint.y() < rowHeight() || m_dragPoint.y() >= viewport()->height() - rowHeight();
+    if (!nearEdge)
+        m_dragTimer.stop();
+    else if (!m_dragTimer.isActive())
+        m_dragTimer.start(50, this);
+}
+
+void PlainTextArea::dragLeaveEvent(QDragLeaveEvent *)
+{
+    showDropCaret(-1);
+}
+
+// A drop is one change, undone at once: the text dropped goes in where the
+// mouse is, with the document's line breaks, and is left selected.
+void PlainTextArea::dropEvent(QDropEvent *event)
+try {
+    showDropCaret(-1);
+    if (!acceptsDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const Qt::DropAction action = dropActionFor(*event);
+    event->setDropAction(action);
+    event->accept();
+    const qsizetype position = characterPosition(positionAt(event->position().toPoint()));
+    const auto *own = qobject_cast<const TextAreaMimeData *>(event->mimeData());
+    if (action == Qt::MoveAction && isOwnDrag(own))
+        moveText(own->from(), own->to(), position);
+    else
+        insertAt(position, withDocumentBreaks(event->mimeData()->text()));
+    setFocus(Qt::MouseFocusReason);
+} catch (const std::bad_alloc &) {
+    emit outOfMemory();
+}
+
+// The drop caret shows while text is dragged over the area, and the view
+// scrolls on near its edges.
+void PlainTextArea::showDropCaret(qsizetype position)
+{
+    if (position < 0)
+        m_dragTimer.stop();
+    if (position == m_dropCaret)
+        return;
+    m_dropCaret = position;
+    viewport()->update();
+}
+
+void PlainTextArea::paintDropCaret(QPainter &painter) const
+{
+    if (m_dropCaret < 0)
+        return;
+    const QRect place = characterRect(m_dropCaret);
+    painter.fillRect(QRect(place.left(), place.top(), 1, place.height()), m_textColor);
+}
+
+// Moving text within the area is one change of the stretch from the text's
+// old place to its new one, so that one undo puts everything back. Dropped
+// on itself, the text stays where it is.
+void PlainTextArea::moveText(qsizetype from, qsizetype to, qsizetype target)
+{
+    if (target >= from && target <= to) {
+        // Nothing moved: the drag's data lets go, so the drag takes nothing away.
+        if (m_dragData)
+            m_dragData->detach();
+        select(from, to);
+        return;
+    }
+    const QString moved = textBetween(from, to);
+    if (target < from) {
+        replace(target, to, moved + textBetween(target, from), UndoStep::Kind::Other);
+        select(target, target + moved.size());
+    } else {
+        replace(from, target, textBetween(to, target) + moved, UndoStep::Kind::Other);
+        select(target - moved.size(), target);
+    }
+}
+
+void PlainTextArea::insertAt(qsizetype position, const QString &text)
+{
+    replace(position, position, text, UndoStep::Kind::Other);
+    select(position, position + text.size());
+}
+
+// The user's selection becomes the primary selection of systems that have
+// one. It is handed out by reference: only a paste reads the text, so
+// dragging over megabytes copies nothing.
+void PlainTextArea::claimPrimarySelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (selectionLength() == 0 || !clipboard->supportsSelection())
+        return;
+    const qsizetype from = selectionStart();
+    const qsizetype to = from + selectionLength();
+    // Still ours (the clipboard deletes the data when another takes it over).
+    if (m_primary && m_primary->area() == this) {
+        m_primary->setRange(from, to);
+        return;
+    }
+    m_primary = new TextAreaMimeData(this, from, to);
+    clipboard->setMimeData(m_primary, QClipboard::Selection);
+}
+
+// The middle button pastes the primary selection where it is clicked, as
+// one change.
+void PlainTextArea::pastePrimarySelection(QPoint point)
+try {
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        return;
+    const QString text = clipboard->text(QClipboard::Selection);
+    if (text.isEmpty())
+        return;
+    const qsizetype position = characterPosition(positionAt(point));
+    replace(position, position, withDocumentBreaks(text), UndoStep::Kind::Other);
+} catch (const std::bad_alloc &) {
+    emit outOfMemory();
+}
+
+// Text handed out by reference takes its own copy before the text changes
+// under it.
+void PlainTextArea::keepHandedOutText()
+{
+    for (TextAreaMimeData *data : {m_primary.data(), m_dragData.data()}) {
+        if (data && data->area() == this)
+            data->detach();
+    }
+}

@@ -1,0 +1,48 @@
+#include "TextAreaMimeData.h"
+
+#include "PlainTextArea.h"
+
+namespace {
+
+const QString kPlainText = QStringLiteral("text/plain");
+
+} // namespace
+
+TextAreaMimeData::TextAreaMimeData(const PlainTextArea *area, qsizetype from, qsizetype to)
+    : m_area(area)
+    , m_from(from)
+    , m_to(to)
+{
+}
+
+void TextAreaMimeData::setRange(qsizetype from, qsizetype to)
+{
+    m_from = from;
+    m_to = to;
+}
+
+void TextAreaMimeData::detach()
+{
+    m_text = currentText();
+    m_area = nullptr;
+}
+
+QStringList TextAreaMimeData::formats() const
+{
+    return {kPlainText};
+}
+
+bool TextAreaMimeData::hasFormat(const QString &mimeType) const
+{
+    return mimeType == kPlainText;
+}
+
+QVariant TextAreaMimeData::retrieveData(const QString &mimeType, QMetaType) const
+{
+    return mimeType == kPlainText ? QVariant(currentText()) : QVariant();
+}
+
+QString TextAreaMimeData::currentText() const
+{
+    return m_area ? m_area->textBetween(m_from, m_to) : m_text;
+}
