@@ -4,7 +4,7 @@
 # `make bench` runs the large-file benchmark and draws its plot.
 BUILD ?= build
 PACKAGES = cmake make g++ qt6-base-dev libcups2-dev acl \
-           xvfb xdotool x11-utils xauth openbox dbus python3-dbus python3-gi \
+           xvfb xdotool xclip x11-utils xauth openbox dbus python3-dbus python3-gi \
            weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi \
            poppler-utils cups printer-driver-cups-pdf imagemagick fonts-dejavu-core \
            dpkg-dev file man-db appstream desktop-file-utils

@@ -129,6 +129,11 @@ void tst_editing::deleteForward_data()
     QTest::newRow("before a lone CR, the CR alone") << "a|\rb" << "a|b";
     QTest::newRow("before a CR at the end") << "a|\r" << "a|";
     QTest::newRow("before a character of two halves") << "a|\U0001F600b" << "a|b";
+    QTest::newRow("before a flag, all of it") << "a|\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"
+                                             << "a|\U0001F1EB\U0001F1F7";
+    QTest::newRow("before a joined family, all of it") << "a|\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466b"
+                                                      << "a|b";
+    QTest::newRow("before a letter with combining marks, all of it") << "a|e\u0301\u0323b" << "a|b";
     QTest::newRow("a selection starting with CR, exactly it") << "ab[\r]\ncd" << "ab|\ncd";
     QTest::newRow("a selection across a line break") << "a[b\r\nc]d" << "a|d";
 }

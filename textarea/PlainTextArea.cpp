@@ -1,6 +1,7 @@
 #include "PlainTextArea.h"
 
 #include "TextAreaAccessible.h"
+#include "TextClusters.h"
 
 #include <QScrollBar>
 
@@ -181,16 +182,25 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
         keepHandedOutText();
         // The text first: an edit that runs out of memory changes nothing.
         m_buffer.replace(from, to - from, text);
-        const bool continues = kind != UndoStep::Kind::Other && kind == m_undo.kind;
-        if (continues && kind == UndoStep::Kind::Typing && from == to
-            && from == m_undo.position + m_undo.inserted.size()) {
-            m_undo.inserted += text;
-        } else if (continues && kind == UndoStep::Kind::Erasing && text.isEmpty() && to == m_undo.position) {
-            m_undo.removed.prepend(removed);
-            m_undo.position = from;
-        } else {
-            m_undo = UndoStep{from, removed, text, kind};
-        }
+    }
+    const auto typing = [](UndoStep::Kind step) {
+        return step == UndoStep::Kind::Typing || step == UndoStep::Kind::Overwriting;
+    };
+    if (typing(kind) && typing(m_undo.kind) && (from == to || kind == UndoStep::Kind::Overwriting)
+        && from == m_undo.position + m_undo.inserted.size()) {
+        // Typed on where the last typing stopped: a character typed over
+        // itself joins the step too, so the run stays one.
+        m_undo.inserted += text;
+        m_undo.removed += removed;
+    } else if (kind == UndoStep::Kind::Erasing && m_undo.kind == kind && to == m_undo.position) {
+        m_undo.removed.prepend(removed);
+        m_undo.position = from;
+    } else if (kind == UndoStep::Kind::Erasing && m_undo.kind == kind && from == m_undo.position) {
+        m_undo.removed += removed;
+    } else if (!same) {
+        m_undo = UndoStep{from, removed, text, kind};
+    }
+    if (!same) {
         m_rows.invalidate();
     }
     m_anchor = m_caret = from + text.size();
@@ -208,9 +218,24 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
         emit textChanged();
 }
 
+// In overwrite mode a character typed with nothing selected takes the place
+// of the one after the caret; at a line's end, and for a line break, it is
+// inserted, so lines are never joined.
 void PlainTextArea::typeText(const QString &text)
 {
-    replace(selectionStart(), selectionStart() + selectionLength(), text, UndoStep::Kind::Typing);
+    const qsizetype from = selectionStart();
+    const qsizetype to = from + selectionLength();
+    const bool lineEnd = from >= m_buffer.size() || m_buffer.at(from) == u'\r' || m_buffer.at(from) == u'\n';
+    if (m_overwrite && from == to && !lineEnd && !text.contains(u'\r') && !text.contains(u'\n'))
+        replace(from, TextClusters::endAfter(m_buffer, from), text, UndoStep::Kind::Overwriting);
+    else
+        replace(from, to, text, UndoStep::Kind::Typing);
+}
+
+void PlainTextArea::setOverwriteMode(bool overwrite)
+{
+    m_overwrite = overwrite;
+    updateCaret();
 }
 
 void PlainTextArea::erase(qsizetype from, qsizetype to, UndoStep::Kind kind)

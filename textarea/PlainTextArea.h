@@ -81,6 +81,11 @@ public:
     QColor backgroundColor() const { return m_backColor; }
     void setBackgroundColor(const QColor &color);
 
+    // Whether typed characters replace those after the caret rather than
+    // push them on: the Insert key toggles it. The caret is then a block.
+    bool overwriteMode() const { return m_overwrite; }
+    void setOverwriteMode(bool overwrite);
+
     // The single-level undo: a second undo puts back what the first took.
     void undo();
     // Where `pattern` occurs from `from` in that direction (FindInText), or
@@ -151,8 +156,9 @@ private:
         qsizetype position = -1;
         QString removed;
         QString inserted;
-        // Typed characters and Backspaces in a row are one step.
-        enum class Kind { Other, Typing, Erasing } kind = Kind::Other;
+        // Typed characters (overwriting or not), and Backspaces or Deletes,
+        // in a row are one step.
+        enum class Kind { Other, Typing, Overwriting, Erasing } kind = Kind::Other;
     };
 
     // What an input method composes: shown at the caret, no part of the
@@ -202,6 +208,8 @@ private:
             return start + offset;
         }
         int shownLength() const { return int(text.size() + preedit.size()); }
+        // Whether the row reads from the right, its start at its right edge.
+        bool isRightToLeft() const;
     };
 
     // Editing.
@@ -216,6 +224,7 @@ private:
     qsizetype characterPosition(qsizetype position) const;
     qsizetype nextPosition(qsizetype position) const;
     qsizetype previousPosition(qsizetype position) const;
+    qsizetype visualNeighbour(qsizetype position, Qt::Key arrow) const;
     qsizetype nextWordStart(qsizetype position) const;
     qsizetype previousWordStart(qsizetype position) const;
     std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
@@ -277,6 +286,7 @@ private:
     // The selection assistive tools were last told of.
     qsizetype m_toldAnchor = 0;
     qsizetype m_toldCaret = 0;
+    bool m_overwrite = false;
 
     QFont m_font;
     QColor m_textColor;

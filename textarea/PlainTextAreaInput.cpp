@@ -1,6 +1,8 @@
 // Keys in the text area.
 #include "PlainTextArea.h"
 
+#include "TextClusters.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -22,18 +24,6 @@ CharacterClass classOf(char16_t unit)
     if (character.isLetterOrNumber() || character.isMark() || character.isSurrogate() || unit == u'_')
         return CharacterClass::Word;
     return CharacterClass::Punctuation;
-}
-
-// Backspace takes one character: a CR LF pair or a surrogate pair at once.
-qsizetype unitsBefore(const TextBuffer &buffer, qsizetype position)
-{
-    if (position <= 0)
-        return 0;
-    if (buffer.breakBefore(position) == 2)
-        return 2;
-    const bool pair = position >= 2 && QChar::isLowSurrogate(buffer.at(position - 1))
-        && QChar::isHighSurrogate(buffer.at(position - 2));
-    return pair ? 2 : 1;
 }
 
 // Whether a typed text goes into the document: printable, and not a
@@ -67,6 +57,7 @@ bool PlainTextArea::event(QEvent *event)
 void PlainTextArea::keyPressEvent(QKeyEvent *event)
 try {
     const bool control = event->modifiers() & Qt::ControlModifier;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier) {
         undo();
     } else if (moveCaret(event)) {
@@ -76,10 +67,17 @@ try {
         if (selectionLength() > 0)
             erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
         else
-            erase(control ? previousWordStart(m_caret) : m_caret - unitsBefore(m_buffer, m_caret), m_caret,
+            erase(control ? previousWordStart(m_caret) : TextClusters::backspaceStart(m_buffer, m_caret), m_caret,
                   control ? UndoStep::Kind::Other : UndoStep::Kind::Erasing);
     } else if (event->key() == Qt::Key_Delete && control && selectionLength() == 0) {
         erase(m_caret, nextWordStart(m_caret), UndoStep::Kind::Other);
+    } else if (event->key() == Qt::Key_Delete && plain) {
+        if (selectionLength() > 0)
+            erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
+        else
+            erase(m_caret, TextClusters::endAfter(m_buffer, m_caret), UndoStep::Kind::Erasing);
+    } else if (event->key() == Qt::Key_Insert && plain) {
+        setOverwriteMode(!m_overwrite);
     } else if (isTypedText(*event)) {
         typeText(event->text());
     } else {
@@ -100,10 +98,10 @@ bool PlainTextArea::moveCaret(QKeyEvent *event)
     const bool collapse = !extend && selectionLength() > 0;
     switch (event->key()) {
     case Qt::Key_Left:
-        moveTo(collapse ? selectionStart() : control ? previousWordStart(m_caret) : previousPosition(m_caret), extend);
+        moveTo(collapse ? selectionStart() : control ? previousWordStart(m_caret) : visualNeighbour(m_caret, Qt::Key_Left), extend);
         return true;
     case Qt::Key_Right:
-        moveTo(collapse ? selectionStart() + selectionLength() : control ? nextWordStart(m_caret) : nextPosition(m_caret), extend);
+        moveTo(collapse ? selectionStart() + selectionLength() : control ? nextWordStart(m_caret) : visualNeighbour(m_caret, Qt::Key_Right), extend);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -178,6 +176,30 @@ qsizetype PlainTextArea::previousPosition(qsizetype position) const
     return row.start + row.layout->previousCursorPosition(int(position - row.start));
 }
 
+// Left and Right move as the arrow points, through right-to-left runs too.
+// At a row's edge the caret goes on to the row or line that the edge leads
+// to in reading order: the left edge of a left-to-right row leads back, that
+// of a right-to-left row on.
+qsizetype PlainTextArea::visualNeighbour(qsizetype position, Qt::Key arrow) const
+{
+    const RowLayout &row = rowLayout(m_rows.rowOf(position));
+    const auto step = [&row, arrow](int offset) {
+        return arrow == Qt::Key_Left ? row.layout->leftCursorPosition(offset) : row.layout->rightCursorPosition(offset);
+    };
+    // Within a right-to-left run the layout also stops between a letter and
+    // its points; the caret goes on to the letter's far side.
+    int offset = int(position - row.start);
+    for (int moved = step(offset); moved != offset; moved = step(offset)) {
+        offset = moved;
+        if (row.layout->isValidCursorPosition(offset))
+            return row.start + offset;
+    }
+    if ((arrow == Qt::Key_Left) != row.isRightToLeft())
+        return previousPosition(row.start);
+    const qsizetype rowEnd = row.start + row.text.size();
+    return row.lastOfLine ? nextPosition(rowEnd) : rowEnd;
+}
+
 // Ctrl+Right: past the word or the run of punctuation, then past the blanks
 // after it; a line break is a stop of its own.
 qsizetype PlainTextArea::nextWordStart(qsizetype position) const
@@ -233,7 +255,12 @@ void PlainTextArea::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_caretTimer.timerId()) {
         m_caretShown = !m_caretShown;
-        viewport()->update(characterRect(m_caret).adjusted(-2, 0, 2, 0));
+        // A block caret covers a whole character, which may be wide and,
+        // right to left, lie left of the caret's place: its row is redrawn.
+        QRect caret = characterRect(m_caret);
+        if (m_overwrite)
+            caret = QRect(0, caret.top(), viewport()->width(), caret.height());
+        viewport()->update(caret.adjusted(-2, 0, 2, 0));
     } else if (event->timerId() == m_dragTimer.timerId()) {
         scrollWhileDragging();
     } else {

@@ -3,6 +3,7 @@
 #include "PlainTextArea.h"
 
 #include "TextAreaAccessible.h"
+#include "TextClusters.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -26,6 +27,18 @@ QColor blend(const QColor &color, const QColor &base, qreal amount)
     return QColor::fromRgbF(float(amount * color.redF() + (1 - amount) * base.redF()),
                             float(amount * color.greenF() + (1 - amount) * base.greenF()),
                             float(amount * color.blueF() + (1 - amount) * base.blueF()));
+}
+
+// The overwrite caret: a block over the character it would replace, that
+// character showing in reverse colours.
+QTextLayout::FormatRange reversed(int start, int length, const QColor &text, const QColor &back)
+{
+    QTextLayout::FormatRange range;
+    range.start = start;
+    range.length = length;
+    range.format.setForeground(back);
+    range.format.setBackground(text);
+    return range;
 }
 
 } // namespace
@@ -109,6 +122,12 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     return cached;
 }
 
+bool PlainTextArea::RowLayout::isRightToLeft() const
+{
+    const Qt::LayoutDirection direction = layout->textOption().textDirection();
+    return direction == Qt::LayoutDirectionAuto ? text.isRightToLeft() : direction == Qt::RightToLeft;
+}
+
 qsizetype PlainTextArea::firstVisibleRow() const
 {
     return verticalScrollBar()->value();
@@ -166,6 +185,12 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             selected.format.setForeground(colors.brush(group, QPalette::HighlightedText));
             selections.append(selected);
         }
+        const bool caretHere = hasFocus() && m_caretShown && m_composition.caretShown && m_rows.rowOf(m_caret) == index;
+        const bool blockCaret = caretHere && m_overwrite && m_composition.text.isEmpty();
+        if (blockCaret && m_caret < rowEnd) {
+            const qsizetype end = qMin(TextClusters::endAfter(m_buffer, m_caret), rowEnd);
+            selections.append(reversed(int(m_caret - row.start), int(end - m_caret), m_textColor, m_backColor));
+        }
         row.layout->draw(&painter, QPointF(left, y), selections);
         m_marks.paint(&painter, QPointF(left, y), m_rowHeight, row.text, row.marks,
                       int(qBound(row.start, selectionFrom, rowEnd) - row.start),
@@ -177,12 +202,17 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             const qreal x = left + row.layout->lineAt(0).naturalTextWidth();
             painter.fillRect(QRectF(x, y, m_spaceWidth, m_rowHeight), colors.brush(group, QPalette::Highlight));
         }
-        // The caret spans the band, not the height of the font at it.
-        if (hasFocus() && m_caretShown && m_composition.caretShown && m_rows.rowOf(m_caret) == index) {
+        // Carets span the band, not the height of the font at them.
+        if (blockCaret && m_caret >= rowEnd) {
+            const qreal x = left + row.layout->lineAt(0).cursorToX(int(m_caret - row.start));
+            painter.fillRect(QRectF(row.isRightToLeft() ? x - m_spaceWidth : x, y, m_spaceWidth, m_rowHeight),
+                             m_textColor);
+        } else if (caretHere && !blockCaret) {
             const qreal x = row.layout->lineAt(0).cursorToX(row.shownOffset(m_caret, m_composition.caret));
             painter.fillRect(QRectF(left + x, y, kCaretWidth, m_rowHeight), m_textColor);
         }
     }
+    painter.setClipping(false);
     paintDropCaret(painter);
     m_layouts.swap(kept);
 }

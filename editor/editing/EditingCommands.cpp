@@ -3,6 +3,8 @@
 #include "EditorContext.h"
 #include "platform/StepGuard.h"
 
+#include <QTextBoundaryFinder>
+
 namespace {
 
 // Puts the selected text on the clipboard. A clipboard that refuses it is
@@ -16,12 +18,23 @@ bool CopySelection(EditorContext &context)
     return !guard.failed();
 }
 
-// Whether the two characters after the caret are deleted as one: the CR LF
-// pair of a line break, or the two halves of one character.
-bool IsOneCharacter(const QString &pair)
+// Selects the character after the caret as a reader sees it: a line break
+// (CR LF as one), a letter with its combining marks, a whole flag or emoji
+// sequence. A few units are looked at first, more only while the character
+// may go on past them.
+void SelectNextCharacter(TextArea &txtNote)
 {
-    return pair == QLatin1String("\r\n")
-        || (pair.size() == 2 && pair.at(0).isHighSurrogate() && pair.at(1).isLowSurrogate());
+    for (qsizetype ahead = 8;; ahead *= 2) {
+        txtNote.SetSelLength(ahead);
+        const QString text = txtNote.SelText();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        const qsizetype end = finder.toNextBoundary();
+        const bool textEnds = txtNote.SelStart() + text.size() >= txtNote.TextLength();
+        if (end < text.size() || textEnds || ahead >= 1024) {
+            txtNote.SetSelLength(qMax<qsizetype>(end, 0));
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -55,11 +68,8 @@ void PasteText(EditorContext &context)
 void DeleteForward(EditorContext &context)
 {
     TextArea &txtNote = context.txtNote;
-    if (txtNote.SelLength() == 0) {
-        txtNote.SetSelLength(2);
-        if (!IsOneCharacter(txtNote.SelText()))
-            txtNote.SetSelLength(1);
-    }
+    if (txtNote.SelLength() == 0)
+        SelectNextCharacter(txtNote);
     txtNote.SetSelText(QString());
     txtNote.SetFocus();
 }

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QMainWindow>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -112,6 +113,14 @@ private slots:
     void caretKeysMove();
     void editingKeys_data();
     void editingKeys();
+    void backspaceAndDeleteTakeWholeCharacters_data();
+    void backspaceAndDeleteTakeWholeCharacters();
+    void overwriteReplacesWhatFollowsTheCaret_data();
+    void overwriteReplacesWhatFollowsTheCaret();
+    void insertTogglesOverwrite();
+    void overwriteCaretIsABlock();
+    void leftAndRightMoveVisually_data();
+    void leftAndRightMoveVisually();
     void mouseSelects();
     void mouseSelectsByWordsAndLines_data();
     void mouseSelectsByWordsAndLines();
@@ -605,6 +614,219 @@ void TextAreaTest::editingKeys()
     QTest::keySequence(area, keys);
     QCOMPARE(area->text(), expected);
     QCOMPARE(changes, expected == text ? 0 : 1);
+}
+
+void TextAreaTest::backspaceAndDeleteTakeWholeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    const int backspace = Qt::Key_Backspace;
+    const int del = Qt::Key_Delete;
+    // Two flags in a row: a flag taken in halves would pair its other half
+    // with the next flag's.
+    const QString flags = QStringLiteral("a\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7");
+    QTest::newRow("Backspace after a flag") << flags << 9 << backspace << flags.left(5) << 5;
+    QTest::newRow("Delete before a flag") << flags << 1 << del << flags.left(1) + flags.mid(5) << 1;
+    const QString family = QStringLiteral("x\U0001F468\u200D\U0001F469\u200D\U0001F467y");
+    QTest::newRow("Backspace after a joined family") << family << 9 << backspace << QStringLiteral("xy") << 1;
+    QTest::newRow("Delete before a joined family") << family << 1 << del << QStringLiteral("xy") << 1;
+    const QString keycap = QStringLiteral("x1\uFE0F\u20E3y");
+    QTest::newRow("Backspace after a keycap") << keycap << 4 << backspace << QStringLiteral("xy") << 1;
+    QTest::newRow("Delete before a keycap") << keycap << 1 << del << QStringLiteral("xy") << 1;
+    const QString thumb = QStringLiteral("x\U0001F44D\U0001F3FDy");
+    QTest::newRow("Backspace after a skin tone") << thumb << 5 << backspace << QStringLiteral("xy") << 1;
+    QTest::newRow("Delete before a skin tone") << thumb << 1 << del << QStringLiteral("xy") << 1;
+    // An accent typed wrong goes alone, as in the desktop's other editors.
+    const QString accents = QStringLiteral("xe\u0301\u0323y");
+    QTest::newRow("Backspace after combining marks, the last") << accents << 4 << backspace
+                                                                << QStringLiteral("xe\u0301y") << 3;
+    QTest::newRow("Delete before combining marks, all") << accents << 1 << del << QStringLiteral("xy") << 1;
+    QTest::newRow("Backspace after CR LF") << QStringLiteral("ab\r\ncd") << 4 << backspace << QStringLiteral("abcd") << 2;
+    QTest::newRow("Delete before CR LF") << QStringLiteral("ab\r\ncd") << 2 << del << QStringLiteral("abcd") << 2;
+    QTest::newRow("Delete between CR and LF, the LF") << QStringLiteral("ab\r\ncd") << 3 << del
+                                                      << QStringLiteral("ab\rcd") << 3;
+    QTest::newRow("Delete at the end") << QStringLiteral("ab") << 2 << del << QStringLiteral("ab") << 2;
+    QString longLine(3 * TextRows::kRowLength, u'w');
+    QTest::newRow("Backspace after a flag deep in a long line")
+        << longLine + flags << int(longLine.size() + 9) << backspace << longLine + flags.left(5)
+        << int(longLine.size() + 5);
+}
+
+void TextAreaTest::backspaceAndDeleteTakeWholeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setFocus();
+    changes = 0;
+    QTest::keyClick(area, Qt::Key(key));
+    QCOMPARE(area->text(), expected);
+    QTEST(int(area->selectionStart()), "caret");
+    QCOMPARE(changes, expected == text ? 0 : 1);
+    area->undo();
+    QCOMPARE(area->text(), text);
+}
+
+void TextAreaTest::overwriteReplacesWhatFollowsTheCaret_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("characters") << QStringLiteral("abcd") << 1 << 0 << QStringLiteral("XY") << QStringLiteral("aXYd") << 3;
+    QTest::newRow("a character typed over itself") << QStringLiteral("abc") << 0 << 0 << QStringLiteral("aZ")
+                                                  << QStringLiteral("aZc") << 2;
+    QTest::newRow("never a line break: inserted at the line's end")
+        << QStringLiteral("ab\r\ncd") << 1 << 0 << QStringLiteral("XYZ") << QStringLiteral("aXYZ\r\ncd") << 4;
+    QTest::newRow("nor a lone CR") << QStringLiteral("a\rb") << 0 << 0 << QStringLiteral("XY")
+                                   << QStringLiteral("XY\rb") << 2;
+    QTest::newRow("inserted at the text's end") << QStringLiteral("ab") << 2 << 0 << QStringLiteral("X")
+                                                << QStringLiteral("abX") << 3;
+    QTest::newRow("whole characters") << QStringLiteral("a\U0001F1E9\U0001F1EAe\u0301b") << 1 << 0
+                                      << QStringLiteral("XY") << QStringLiteral("aXYb") << 3;
+    QTest::newRow("a selection replaced as usual") << QStringLiteral("abcd") << 1 << 2 << QStringLiteral("X")
+                                                   << QStringLiteral("aXd") << 2;
+    QTest::newRow("Enter inserts a break") << QStringLiteral("abc") << 1 << 0 << QStringLiteral("X\r")
+                                           << QStringLiteral("aX\r\nc") << 4;
+}
+
+// Each key changes the text once at most, and one Undo puts back exactly
+// what the typing replaced.
+void TextAreaTest::overwriteReplacesWhatFollowsTheCaret()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setSelectionLength(length);
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Insert);
+    QVERIFY(area->overwriteMode());
+    for (const QChar character : typed) {
+        const QString before = area->text();
+        changes = 0;
+        QTest::keyClicks(area, QString(character));
+        QCOMPARE(changes, area->text() == before ? 0 : 1);
+    }
+    QCOMPARE(area->text(), expected);
+    QTEST(int(area->selectionStart()), "caret");
+    area->undo();
+    QCOMPARE(area->text(), text);
+    area->undo();
+    QCOMPARE(area->text(), expected);
+}
+
+void TextAreaTest::insertTogglesOverwrite()
+{
+    area->setText(QStringLiteral("abc"));
+    area->setFocus();
+    QVERIFY(!area->overwriteMode());
+    QTest::keyClicks(area, QStringLiteral("X"));
+    QTest::keyClick(area, Qt::Key_Insert);
+    QTest::keyClicks(area, QStringLiteral("Y"));
+    QTest::keyClick(area, Qt::Key_Insert);
+    QVERIFY(!area->overwriteMode());
+    QTest::keyClicks(area, QStringLiteral("Z"));
+    QCOMPARE(area->text(), QStringLiteral("XYZbc"));
+    area->setOverwriteMode(true);
+    QVERIFY(area->overwriteMode());
+    QTest::keyClicks(area, QStringLiteral("W"));
+    QCOMPARE(area->text(), QStringLiteral("XYZWc"));
+}
+
+// The overwrite caret covers the character it would replace, and a space's
+// width at a line's end, where the usual caret is a thin line.
+void TextAreaTest::overwriteCaretIsABlock()
+{
+    // A caret that does not blink is there whenever the area is grabbed.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const auto restoreFlash = qScopeGuard([hints, flash = hints->cursorFlashTime()] { hints->setCursorFlashTime(flash); });
+    hints->setCursorFlashTime(0);
+    area->setText(QStringLiteral("MMMM"));
+    area->activateWindow();
+    area->setFocus();
+    QTRY_VERIFY(area->hasFocus());
+    const auto inked = [this](qsizetype position) {
+        const QRect cell = area->characterRect(position);
+        const QImage image = area->viewport()->grab().toImage();
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                ink += image.pixelColor(x, y) == area->textColor() ? 1 : 0;
+        }
+        return qreal(ink) / (cell.width() * cell.height());
+    };
+    for (const qsizetype position : {qsizetype(1), qsizetype(4)}) {
+        area->setSelectionStart(position);
+        area->setOverwriteMode(false);
+        const qreal thin = inked(position);
+        area->setOverwriteMode(true);
+        const qreal block = inked(position);
+        QVERIFY2(thin < 0.5 && block > 0.5, qPrintable(QStringLiteral("at %1: %2 then %3").arg(position).arg(thin).arg(block)));
+    }
+}
+
+void TextAreaTest::leftAndRightMoveVisually_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QList<int>>("visits");
+
+    const int left = Qt::Key_Left;
+    const int right = Qt::Key_Right;
+    // Hebrew reads from the right: position 0 of a Hebrew line is at its
+    // right edge, whose Right leads back to the line before.
+    QTest::newRow("Left through a Hebrew line, then on to the next")
+        << QStringLiteral("\u05D0\u05D1\u05D2\r\nxy") << 0 << left << false << QList<int>{1, 2, 3, 5};
+    QTest::newRow("Right through a Hebrew line, then back to the one before")
+        << QStringLiteral("xy\r\n\u05D0\u05D1\u05D2") << 7 << right << false << QList<int>{6, 5, 4, 2};
+    // ab, the run ABG shown as GBA, cd.
+    const QString mixed = QStringLiteral("ab \u05D0\u05D1\u05D2 cd");
+    QTest::newRow("Right across a Hebrew run in a Latin line")
+        << mixed << 0 << right << false << QList<int>{1, 2, 5, 4, 3, 6, 7, 8, 9, 9};
+    QTest::newRow("Left across it") << mixed << 9 << left << false << QList<int>{8, 7, 6, 3, 4, 5, 2, 1, 0, 0};
+    QTest::newRow("Shift+Right selects leftwards in logical order")
+        << QStringLiteral("\u05D0\u05D1\u05D2") << 3 << right << true << QList<int>{2, 1, 0};
+    QTest::newRow("points and marks go with their letter")
+        << QStringLiteral("\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD") << 0 << left << false << QList<int>{2, 3, 5, 6};
+    const int seam = int(TextRows::kRowLength);
+    QTest::newRow("a Hebrew line across its seams")
+        << QString(3 * seam, QChar(0x05D0)) << seam << right << false << QList<int>{seam - 1, seam - 2};
+    QTest::newRow("a Hebrew line across its seams, leftwards")
+        << QString(3 * seam, QChar(0x05D0)) << seam - 2 << left << false << QList<int>{seam - 1, seam, seam + 1};
+}
+
+void TextAreaTest::leftAndRightMoveVisually()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(QList<int>, visits);
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setFocus();
+    for (const int expected : visits) {
+        QTest::keyClick(area, Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(int(area->caretPosition()), expected);
+        QCOMPARE(int(area->selectionStart()), shift ? qMin(start, expected) : expected);
+        QCOMPARE(int(area->selectionLength()), shift ? qAbs(start - expected) : 0);
+    }
 }
 
 // A point on the left half of the character at `position`, where a click

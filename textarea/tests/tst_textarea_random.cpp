@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <memory>
 
@@ -65,6 +66,34 @@ QString lineBreakOf(const QString &text)
     return CrLf;
 }
 
+// The characters a reader sees, by the grapheme rules over the whole text.
+qsizetype clusterStartBefore(const QString &text, qsizetype position)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    return qMax<qsizetype>(0, finder.toPreviousBoundary());
+}
+
+qsizetype clusterEndAfter(const QString &text, qsizetype position)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    const qsizetype end = finder.toNextBoundary();
+    return end < 0 ? text.size() : end;
+}
+
+// Backspace takes the character before the caret whole, but a letter with
+// combining marks loses its last code point only.
+qsizetype backspaceStart(const QString &text, qsizetype position)
+{
+    if (position == 0)
+        return 0;
+    const qsizetype start = clusterStartBefore(text, position);
+    const qsizetype last = position - (splitsSurrogatePair(text, position - 1) ? 2 : 1);
+    const char32_t first = QStringView(text).mid(start, 2).toUcs4().constFirst();
+    return last > start && QChar::isLetter(first) ? last : start;
+}
+
 QString withLineBreak(QString text, const QString &lineBreak)
 {
     text.replace(CrLf, QStringLiteral("\n")).replace(u'\r', u'\n');
@@ -78,6 +107,7 @@ struct AreaModel
     qsizetype start = 0;
     qsizetype length = 0;
     QString lineBreak = CrLf;
+    bool overwrite = false;
 
     void replaceSelection(const QString &inserted)
     {
@@ -146,11 +176,13 @@ public:
             operation = setSelStart();
         else if (roll < 25)
             operation = setSelLength();
-        else if (roll < 45)
+        else if (roll < 43)
             operation = typeCharacter();
+        else if (roll < 45)
+            operation = pressInsert();
         else if (roll < 50)
             operation = pressEnter();
-        else if (roll < 60)
+        else if (roll < 58)
             operation = pressBackspace();
         else if (roll < 62)
             operation = pressDelete();
@@ -239,7 +271,9 @@ private:
             QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Z"), QStringLiteral(" "),
             QStringLiteral("\u00e9"), QStringLiteral("\u00a0"), QStringLiteral("\u20ac"),
             QStringLiteral("\U0001F600"), QStringLiteral("e\u0301"), QStringLiteral("\uFEFF"),
-            QString(QChar(u'\0'))};
+            QString(QChar(u'\0')), QStringLiteral("\U0001F1E9\U0001F1EA"),
+            QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"), QStringLiteral("1\uFE0F\u20E3"),
+            QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("\u05E9\u05B8")};
         static const QList<QString> breaks = {CrLf, QStringLiteral("\n"), QStringLiteral("\r")};
         QString text;
         const int count = int(m_random.bounded(maxPieces + 1));
@@ -305,7 +339,7 @@ private:
         static const QList<QString> characters = {
             QStringLiteral("a"), QStringLiteral("Z"), QStringLiteral(" "), QStringLiteral("7"),
             QStringLiteral("\u00e9"), QStringLiteral("\u00a0"), QStringLiteral("\u20ac"),
-            QStringLiteral("\U0001F600")};
+            QStringLiteral("\U0001F600"), QStringLiteral("\u0301"), QStringLiteral("\U0001F1EB")};
         const QString typed = pick(characters);
         if (typed.at(0).unicode() < 0x80) {
             QTest::keyClick(&m_area, typed.at(0).toLatin1());
@@ -315,8 +349,22 @@ private:
             const char32_t code = QChar::toUpper(typed.toUcs4().constFirst());
             QTest::sendKeyEvent(QTest::Click, &m_area, Qt::Key(code), typed, Qt::NoModifier);
         }
+        // Overwriting, the character after the caret goes, unless it is a
+        // line break or there is none.
+        const QString &text = m_model.text;
+        const qsizetype at = m_model.start;
+        if (m_model.overwrite && m_model.length == 0 && at < text.size() && text.at(at) != u'\r'
+            && text.at(at) != u'\n')
+            m_model.length = clusterEndAfter(text, at) - at;
         editByKey(typed);
         return QStringLiteral("type %1").arg(visible(typed));
+    }
+
+    QString pressInsert()
+    {
+        QTest::keyClick(&m_area, Qt::Key_Insert);
+        m_model.overwrite = !m_model.overwrite;
+        return QStringLiteral("press Insert");
     }
 
     QString pressEnter()
@@ -326,27 +374,31 @@ private:
         return QStringLiteral("press Enter");
     }
 
-    // Backspace takes the selection, else the character before the caret: a
-    // CR LF pair and a surrogate pair each go as one.
+    // Backspace and Delete take the selection, else the character before
+    // or after the caret.
     QString pressBackspace()
     {
-        const QString &text = m_model.text;
-        qsizetype from = m_model.start;
-        const qsizetype to = m_model.start + m_model.length;
-        if (from == to && from > 0)
-            from -= from >= 2 && (text.mid(from - 2, 2) == CrLf || splitsSurrogatePair(text, from - 1)) ? 2 : 1;
+        const qsizetype from = m_model.start;
+        const qsizetype to = from + m_model.length;
         QTest::keyClick(&m_area, Qt::Key_Backspace);
-        m_model.start = from;
-        m_model.length = to - from;
-        edit(QString());
+        erase(from == to ? backspaceStart(m_model.text, from) : from, to);
         return QStringLiteral("press Backspace");
     }
 
-    // Delete belongs to the window's Delete command; the area alone ignores it.
     QString pressDelete()
     {
+        const qsizetype from = m_model.start;
+        const qsizetype to = from + m_model.length;
         QTest::keyClick(&m_area, Qt::Key_Delete);
+        erase(from, from == to ? clusterEndAfter(m_model.text, from) : to);
         return QStringLiteral("press Delete");
+    }
+
+    void erase(qsizetype from, qsizetype to)
+    {
+        m_model.start = from;
+        m_model.length = to - from;
+        edit(QString());
     }
 
     // Sometimes with the text already selected, which changes nothing.
@@ -366,7 +418,7 @@ private:
     {
         m_area.setText(text);
         if (text != m_model.text) {
-            m_model = AreaModel{text, 0, 0, lineBreakOf(text)};
+            m_model = AreaModel{text, 0, 0, lineBreakOf(text), m_model.overwrite};
             m_undo.assign(text);
         }
         return QStringLiteral("SetText(%1)").arg(visible(text));
