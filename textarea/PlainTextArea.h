@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlMarks.h"
 #include "TextFind.h"
 #include "TextBuffer.h"
 #include "TextRows.h"
@@ -127,6 +128,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -185,6 +187,8 @@ private:
         QString preedit;
         QList<QTextLayout::FormatRange> preeditFormats;
         std::shared_ptr<QTextLayout> layout;
+        // Where the row's control characters show, if it has any.
+        QList<ControlMarks::Cell> marks;
 
         // Where a position of the row stands in the layout: past the caret,
         // after the composition; at the caret, `intoPreedit` units into it.
@@ -287,8 +291,13 @@ private:
     QFont m_font;
     QColor m_textColor;
     QColor m_backColor;
+    // Every row is a band of one height with its baseline at the font's
+    // ascent, whatever fonts stand in for characters the font lacks.
     int m_rowHeight = 1;
+    qreal m_fontAscent = 1;
     qreal m_tabStop = 8;
+    qreal m_spaceWidth = 1;
+    ControlMarks m_marks;
     // The widest row laid out so far: the sideways scroll range.
     qreal m_scrollWidth = 0;
     // Where Up and Down aim, kept across vertical moves.
