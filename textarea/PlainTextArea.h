@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlMarks.h"
 #include "TextFind.h"
 #include "TextBuffer.h"
 #include "TextRows.h"
@@ -129,6 +130,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -187,6 +189,8 @@ private:
         QString preedit;
         QList<QTextLayout::FormatRange> preeditFormats;
         std::shared_ptr<QTextLayout> layout;
+        // Where the row's control characters show, if it has any.
+        QList<ControlMarks::Cell> marks;
 
         // Where a position of the row stands in the layout: past the caret,
         // after the composition; at the caret, `intoPreedit` units into it.
@@ -255,7 +259,8 @@ private:
 
     // The view.
     const RowLayout &rowLayout(qsizetype row) const;
-    std::shared_ptr<QTextLayout> layOut(const QString &text, int preeditAt = -1, const QString &preedit = QString(),
+    std::shared_ptr<QTextLayout> layOut(const ControlMarks::Display &display, int preeditAt = -1,
+                                        const QString &preedit = QString(),
                                         const QList<QTextLayout::FormatRange> &formats = {}) const;
     qreal rowWidth(const QTextLayout &layout) const;
     qsizetype rowAt(QPoint point) const;
@@ -305,8 +310,13 @@ private:
     QFont m_font;
     QColor m_textColor;
     QColor m_backColor;
+    // Every row is a band of one height with its baseline at the font's
+    // ascent, whatever fonts stand in for characters the font lacks.
     int m_rowHeight = 1;
+    qreal m_fontAscent = 1;
     qreal m_tabStop = 8;
+    qreal m_spaceWidth = 1;
+    ControlMarks m_marks;
     // The sideways scroll range: the width of the widest row measured, and
     // where that row is (start and end), -1 when it is not known.
     qreal m_scrollWidth = 0;

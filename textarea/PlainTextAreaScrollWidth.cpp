@@ -64,7 +64,7 @@ void PlainTextArea::widthAfterEdit(qsizetype from, qsizetype removed, qsizetype 
 
 void PlainTextArea::measureRow(const TextRows::Row &row)
 {
-    noteRowWidth(row.start, row.end, rowWidth(*layOut(textBetween(row.start, row.end))));
+    noteRowWidth(row.start, row.end, rowWidth(*layOut(m_marks.display(textBetween(row.start, row.end), -1, 0))));
 }
 
 // A row measured or laid out: the range grows to hold it.

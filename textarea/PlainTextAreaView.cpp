@@ -21,6 +21,14 @@ constexpr int kCaretWidth = 1;
 // The room between the area's left edge and the text.
 constexpr int kIndent = 3;
 
+// Between `color` (at 1) and `base` (at 0).
+QColor blend(const QColor &color, const QColor &base, qreal amount)
+{
+    return QColor::fromRgbF(float(amount * color.redF() + (1 - amount) * base.redF()),
+                            float(amount * color.greenF() + (1 - amount) * base.greenF()),
+                            float(amount * color.blueF() + (1 - amount) * base.blueF()));
+}
+
 // The overwrite caret: a block over the character it would replace, that
 // character showing in reverse colours.
 QTextLayout::FormatRange reversed(int start, int length, const QColor &text, const QColor &back)
@@ -38,8 +46,14 @@ QTextLayout::FormatRange reversed(int start, int length, const QColor &text, con
 void PlainTextArea::fontChanged()
 {
     const QFontMetricsF metrics(m_font);
-    m_rowHeight = qMax(1, int(std::ceil(metrics.lineSpacing())));
-    m_tabStop = 8 * metrics.horizontalAdvance(QLatin1Char(' '));
+    // The band holds the font's whole height and its leading, as a line of
+    // the font laid out alone takes, so the font's own glyphs are never cut.
+    m_rowHeight = qMax(1, int(std::ceil(metrics.height() + qMax<qreal>(0, metrics.leading()))));
+    m_fontAscent = metrics.ascent();
+    m_spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+    // Tab stops every half inch on the screen, whatever the font.
+    m_tabStop = viewport()->logicalDpiX() / 2.0;
+    m_marks.setFont(m_font);
     viewport()->setFont(m_font);
     m_layouts.clear();
     verticalScrollBar()->setSingleStep(1);
@@ -64,8 +78,12 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
         && cached.preeditAt == preeditAt && cached.preedit == preedit && cached.preeditFormats == formats)
         return cached;
 
-    auto layout = layOut(text, preeditAt, preedit, formats);
-    cached = RowLayout{row.start, text, row.lastOfLine, preeditAt, preedit, formats, layout};
+    const ControlMarks::Display display = m_marks.display(text, preeditAt, int(preedit.size()));
+    auto layout = layOut(display, preeditAt, preedit, formats);
+    const QList<ControlMarks::Cell> marks = display.formats.isEmpty()
+        ? QList<ControlMarks::Cell>()
+        : m_marks.place(text, layout->lineAt(0), preeditAt, int(preedit.size()));
+    cached = RowLayout{row.start, text, row.lastOfLine, preeditAt, preedit, formats, layout, marks};
 
     // A row in view wider than the rows measured widens the range.
     const qreal width = rowWidth(*layout);
@@ -77,29 +95,39 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     return cached;
 }
 
-// A row's text in one line, with the input method's composition at
-// `preeditAt` when there is one.
-std::shared_ptr<QTextLayout> PlainTextArea::layOut(const QString &text, int preeditAt, const QString &preedit,
+// A row's text as shown, in one line, with the input method's composition
+// at `preeditAt` when there is one.
+std::shared_ptr<QTextLayout> PlainTextArea::layOut(const ControlMarks::Display &display, int preeditAt,
+                                                   const QString &preedit,
                                                    const QList<QTextLayout::FormatRange> &formats) const
 {
-    auto layout = std::make_shared<QTextLayout>(text, m_font);
+    auto layout = std::make_shared<QTextLayout>(display.text, m_font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(m_tabStop);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
+    QList<QTextLayout::FormatRange> shownFormats = display.formats;
     if (preeditAt >= 0) {
         layout->setPreeditArea(preeditAt, preedit);
         // The input method's formats count from the composition's start.
-        QList<QTextLayout::FormatRange> marks = formats;
-        for (QTextLayout::FormatRange &mark : marks)
+        for (QTextLayout::FormatRange mark : formats) {
             mark.start += preeditAt;
-        layout->setFormats(marks);
+            shownFormats.append(mark);
+        }
     }
+    if (!shownFormats.isEmpty())
+        layout->setFormats(shownFormats);
     layout->beginLayout();
     QTextLine line = layout->createLine();
-    line.setPosition(QPointF(0, 0));
+    line.setLeadingIncluded(true);
     layout->endLayout();
+    // The baseline stands at the font's ascent from the top of the band
+    // however tall the fonts standing in for some characters are: the line
+    // grows upwards past the band, and its box, where the layout draws the
+    // selection, still covers the band (short of it by a fraction of a
+    // pixel at worst, when a stand-in font has less leading).
+    line.setPosition(QPointF(0, m_fontAscent - line.ascent()));
     return layout;
 }
 
@@ -146,6 +174,9 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
     const qsizetype selectionTo = selectionFrom + selectionLength();
     const QPalette colors = palette();
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    // Control characters' boxes are dimmer than the text, not to be taken
+    // for it.
+    const QColor markColor = blend(m_textColor, m_backColor, 0.6);
 
     // Layouts of rows out of view are let go.
     QHash<qsizetype, RowLayout> kept;
@@ -154,6 +185,10 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
         kept.insert(index, row);
         const qreal y = (index - firstVisibleRow()) * m_rowHeight;
         const qsizetype rowEnd = row.start + row.text.size();
+        // A row paints only its band: a glyph taller than the font is cut
+        // at the edge rather than drawn over a neighbour, which a later
+        // paint of that neighbour alone would leave half erased.
+        painter.setClipRect(QRect(0, int(y), viewport()->width(), m_rowHeight) & event->rect());
 
         QList<QTextLayout::FormatRange> selections;
         if (selectionFrom < rowEnd && selectionTo > row.start) {
@@ -172,21 +207,27 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             selections.append(reversed(int(m_caret - row.start), int(end - m_caret), m_textColor, m_backColor));
         }
         row.layout->draw(&painter, QPointF(left, y), selections);
+        m_marks.paint(&painter, QPointF(left, y), m_rowHeight, row.text, row.marks,
+                      int(qBound(row.start, selectionFrom, rowEnd) - row.start),
+                      int(qBound(row.start, selectionTo, rowEnd) - row.start), markColor,
+                      colors.color(group, QPalette::HighlightedText));
 
         // A selected line break shows as a space's width of selection.
         if (row.lastOfLine && selectionFrom <= rowEnd && selectionTo > rowEnd) {
             const qreal x = left + row.layout->lineAt(0).naturalTextWidth();
-            painter.fillRect(QRectF(x, y, m_tabStop / 8, m_rowHeight), colors.brush(group, QPalette::Highlight));
+            painter.fillRect(QRectF(x, y, m_spaceWidth, m_rowHeight), colors.brush(group, QPalette::Highlight));
         }
+        // Carets span the band, not the height of the font at them.
         if (blockCaret && m_caret >= rowEnd) {
-            const qreal space = m_tabStop / 8;
             const qreal x = left + row.layout->lineAt(0).cursorToX(int(m_caret - row.start));
-            painter.fillRect(QRectF(row.isRightToLeft() ? x - space : x, y, space, m_rowHeight), m_textColor);
+            painter.fillRect(QRectF(row.isRightToLeft() ? x - m_spaceWidth : x, y, m_spaceWidth, m_rowHeight),
+                             m_textColor);
         } else if (caretHere && !blockCaret) {
-            painter.setPen(m_textColor);
-            row.layout->drawCursor(&painter, QPointF(left, y), row.shownOffset(m_caret, m_composition.caret), kCaretWidth);
+            const qreal x = row.layout->lineAt(0).cursorToX(row.shownOffset(m_caret, m_composition.caret));
+            painter.fillRect(QRectF(left + x, y, kCaretWidth, m_rowHeight), m_textColor);
         }
     }
+    painter.setClipping(false);
     paintDropCaret(painter);
     m_layouts.swap(kept);
 }
@@ -201,6 +242,15 @@ void PlainTextArea::scrollContentsBy(int, int)
 {
     viewport()->update();
     informInputMethod(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
+}
+
+// On a screen of another resolution the tab stops, a length on the screen,
+// are set anew.
+bool PlainTextArea::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal && viewport()->logicalDpiX() / 2.0 != m_tabStop)
+        fontChanged();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void PlainTextArea::changeEvent(QEvent *event)
@@ -243,7 +293,7 @@ QRect PlainTextArea::characterRect(qsizetype position) const
     const QTextLine line = row.layout->lineAt(0);
     const int offset = row.shownOffset(position, m_composition.caret);
     const qreal x = line.cursorToX(offset);
-    const qreal next = offset < row.shownLength() ? line.cursorToX(offset + 1) : x + m_tabStop / 8;
+    const qreal next = offset < row.shownLength() ? line.cursorToX(offset + 1) : x + m_spaceWidth;
     const int y = int((index - firstVisibleRow()) * m_rowHeight);
     return QRect(int(x) + kIndent - horizontalScrollBar()->value(), y, qMax(1, int(next - x)), m_rowHeight);
 }

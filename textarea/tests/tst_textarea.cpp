@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QClipboard>
@@ -136,6 +137,16 @@ private slots:
     void clickPastARowsEndStaysInThatRow();
     void horizontalRangeHoldsTheWidestLine_data();
     void horizontalRangeHoldsTheWidestLine();
+
+    void rowsShareOneBaseline_data();
+    void rowsShareOneBaseline();
+    void tallGlyphsStayInTheirRow();
+    void selectionAndCaretFillTheBand();
+    void controlCharactersShowAndStepAsOne_data();
+    void controlCharactersShowAndStepAsOne();
+    void controlCharactersMoveAsideForAComposition();
+    void tabsStopEveryHalfInch_data();
+    void tabsStopEveryHalfInch();
 
     void undoTogglesAndTextEmptiesHistory();
     void erasingInARowIsOneUndo();
@@ -1197,6 +1208,185 @@ void TextAreaTest::horizontalRangeHoldsTheWidestLine()
     area->select(shortLines.size(), shortLines.size() + wide.size());
     area->replaceSelection(QString());
     QTRY_COMPARE(sideways->maximum(), 0);
+}
+
+void TextAreaTest::rowsShareOneBaseline_data()
+{
+    QTest::addColumn<QString>("family");
+    // The fonts standing in for the scripts differ in height from these,
+    // as far as the machine has them.
+    QTest::newRow("serif") << QStringLiteral("Times New Roman");
+    QTest::newRow("monospace") << QStringLiteral("DejaVu Sans Mono");
+}
+
+// Whatever fonts stand in for the characters of a row, every row is a band
+// of the same height and the same baseline: the letter starting each row is
+// drawn exactly as in the row of plain Latin.
+void TextAreaTest::rowsShareOneBaseline()
+{
+    QFETCH(QString, family);
+    area->setTextFont(QFont(family, 11));
+    const QStringList rows = {
+        QStringLiteral("a Latin"),
+        QStringLiteral("a \u6f22\u5b57\u304b\u306a"),
+        QStringLiteral("a \U0001F600\U0001F389"),
+        QStringLiteral("a \u0645\u0631\u062d\u0628\u0627"),
+        QStringLiteral("a \u0928\u092e\u0938\u094d\u0924\u0947"),
+        QStringLiteral("a \u0e20\u0e32\u0e29\u0e32\u0e44\u0e17\u0e22"),
+        QStringLiteral("a \u01fa\u1ea4\u0176"),
+        QStringLiteral("a \u0007b"),
+    };
+    // The caret waits on a row of its own, away from the letters compared.
+    area->setText(rows.join(u'\n') + QStringLiteral("\nend"));
+    area->setSelectionStart(area->textLength());
+    const QImage shown = area->viewport()->grab().toImage();
+    const QRect first = area->characterRect(0);
+    QCOMPARE(first.y(), 0);
+    qsizetype start = 0;
+    for (int index = 0; index < rows.size(); ++index) {
+        const QRect letter = area->characterRect(start);
+        QCOMPARE(letter.y(), index * first.height());
+        QCOMPARE(letter.height(), first.height());
+        QVERIFY2(shown.copy(letter) == shown.copy(first), qPrintable(rows[index]));
+        start += rows[index].size() + 1;
+    }
+}
+
+// Marks stacked far above and below a letter are cut at the edges of its
+// row rather than drawn over the empty rows around it.
+void TextAreaTest::tallGlyphsStayInTheirRow()
+{
+    area->setTextFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    area->setText(QStringLiteral("\nx") + QString(12, QChar(0x0301)) + QString(12, QChar(0x0316))
+                  + QStringLiteral("\n"));
+    area->clearFocus();
+    const QImage shown = area->viewport()->grab().toImage();
+    const int height = area->characterRect(0).height();
+    const auto inkIn = [&](int row) {
+        int ink = 0;
+        for (int y = row * height; y < (row + 1) * height; ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                ink += qGray(shown.pixel(x, y)) < 128;
+        }
+        return ink;
+    };
+    QVERIFY(inkIn(1) > 0);
+    QCOMPARE(inkIn(0), 0);
+    QCOMPARE(inkIn(2), 0);
+}
+
+// The selection and the caret fill their row's band, and only that, however
+// tall the fonts standing in for some of the row's characters.
+void TextAreaTest::selectionAndCaretFillTheBand()
+{
+    area->setTextFont(QFont(QStringLiteral("DejaVu Sans Mono"), 11));
+    area->setText(QStringLiteral("a \u6f22\u01fa\u1ea4\u0e20\n\nb"));
+    QApplication::setActiveWindow(area);
+    QVERIFY(QTest::qWaitForWindowActive(area));
+    area->setFocus();
+    QVERIFY(area->hasFocus());
+    area->select(0, 6);
+    const QImage shown = area->viewport()->grab().toImage();
+    const int height = area->characterRect(0).height();
+    const QRgb background = area->backgroundColor().rgb();
+
+    const QRect blank = area->characterRect(1);
+    const QRgb highlight = shown.pixel(blank.center());
+    QVERIFY(highlight != background);
+    QCOMPARE(shown.pixel(blank.center().x(), 0), highlight);
+    QCOMPARE(shown.pixel(blank.center().x(), height - 1), highlight);
+    QCOMPARE(shown.pixel(blank.center().x(), height), background);
+
+    // The caret stands at a fraction of a pixel: one of the columns at it.
+    const QRgb text = area->textColor().rgb();
+    const int caret = area->characterRect(6).x();
+    bool found = false;
+    for (int x = caret - 1; x <= caret + 1 && !found; ++x)
+        found = shown.pixel(x, 0) == text && shown.pixel(x, height - 1) == text && shown.pixel(x, height) == background;
+    QVERIFY(found);
+}
+
+void TextAreaTest::controlCharactersShowAndStepAsOne_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("BEL") << QStringLiteral("\u0007");
+    QTest::newRow("ESC") << QStringLiteral("\u001b");
+    QTest::newRow("NUL") << QString(QChar(0));
+    QTest::newRow("DEL") << QStringLiteral("\u007f");
+    QTest::newRow("C1 NEL") << QStringLiteral("\u0085");
+    QTest::newRow("C1 CSI") << QStringLiteral("\u009b");
+    QTest::newRow("line separator") << QStringLiteral("\u2028");
+}
+
+// A control character shows as something as wide as a letter at least,
+// and the caret passes it in one step; the text stays as it is.
+void TextAreaTest::controlCharactersShowAndStepAsOne()
+{
+    QFETCH(QString, control);
+    const QString text = QStringLiteral("a") + control + QStringLiteral("b");
+    area->setText(text);
+    changes = 0;
+    const QRect cell = area->characterRect(1);
+    QVERIFY(cell.width() >= area->characterRect(0).width());
+    QCOMPARE(area->characterRect(2).x(), cell.x() + cell.width());
+    const QImage shown = area->viewport()->grab(cell).toImage();
+    bool visible = false;
+    for (int y = 0; y < shown.height() && !visible; ++y) {
+        for (int x = 0; x < shown.width() && !visible; ++x)
+            visible = shown.pixel(x, y) != area->backgroundColor().rgb();
+    }
+    QVERIFY2(visible, "the control character shows nothing");
+
+    area->setFocus();
+    for (int step = 1; step <= 3; ++step) {
+        QTest::keyClick(area, Qt::Key_Right);
+        QCOMPARE(area->selectionStart(), step);
+    }
+    QCOMPARE(area->text(), text);
+    QCOMPARE(changes, 0);
+}
+
+// A composition before a control character pushes its box along with the
+// text after it.
+void TextAreaTest::controlCharactersMoveAsideForAComposition()
+{
+    area->setText(QStringLiteral("a\u0007b"));
+    area->setSelectionStart(1);
+    const int width = area->characterRect(1).width();
+    // The composition hides its caret, which would stand at the box.
+    QInputMethodEvent composing(QStringLiteral("xyz"), {{QInputMethodEvent::Cursor, 3, 0}});
+    QApplication::sendEvent(area, &composing);
+    const int after = area->characterRect(2).x();
+    QVERIFY(after >= area->characterRect(0).x() + width);
+    const QImage shown = area->viewport()->grab(QRect(after - width + 1, 0, width - 2, area->characterRect(2).height())).toImage();
+    bool visible = false;
+    for (int y = 0; y < shown.height() && !visible; ++y) {
+        for (int x = 0; x < shown.width() && !visible; ++x)
+            visible = shown.pixel(x, y) != area->backgroundColor().rgb();
+    }
+    QVERIFY2(visible, "the control character's box stayed behind");
+}
+
+void TextAreaTest::tabsStopEveryHalfInch_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::newRow("proportional, small") << QFont(QStringLiteral("DejaVu Sans"), 9);
+    QTest::newRow("proportional, large") << QFont(QStringLiteral("DejaVu Sans"), 20);
+    QTest::newRow("monospace, small") << QFont(QStringLiteral("DejaVu Sans Mono"), 8);
+    QTest::newRow("monospace, large") << QFont(QStringLiteral("DejaVu Sans Mono"), 16);
+}
+
+// Tab stops stand every half inch from the text's left edge, whatever the
+// font and its size.
+void TextAreaTest::tabsStopEveryHalfInch()
+{
+    QFETCH(QFont, font);
+    area->setTextFont(font);
+    area->setText(QStringLiteral("a\tb\t\tc"));
+    const qreal inch = area->viewport()->logicalDpiX();
+    const int left = area->characterRect(0).x();
+    QVERIFY(qAbs(area->characterRect(2).x() - left - inch / 2) <= 1);
+    QVERIFY(qAbs(area->characterRect(5).x() - left - inch * 3 / 2) <= 1);
 }
 
 void TextAreaTest::erasingInARowIsOneUndo()
