@@ -69,11 +69,11 @@ void PlainTextArea::assigned(const TextBuffer &previous)
     m_anchor = m_caret = 0;
     m_undo = UndoStep();
     m_column = -1;
+    m_caretAtRowEnd = false;
     m_layouts.clear();
     cancelComposition();
-    m_scrollWidth = 0;
     useLineBreakOf(m_buffer.view());
-    updateScrollBars();
+    measureWidestRows();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
@@ -165,8 +165,14 @@ qsizetype PlainTextArea::characterPosition(qsizetype position) const
 
 void PlainTextArea::select(qsizetype anchor, qsizetype caret)
 {
+    selectInRow(anchor, caret, -1);
+}
+
+void PlainTextArea::selectInRow(qsizetype anchor, qsizetype caret, qsizetype row)
+{
     m_anchor = characterPosition(anchor);
     m_caret = characterPosition(caret);
+    m_caretAtRowEnd = row >= 0 && m_caret == m_rows.row(row).end;
     m_column = -1;
     ensureCaretVisible();
     updateCaret();
@@ -201,10 +207,14 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
         m_undo = UndoStep{from, removed, text, kind};
     }
     if (!same) {
-        m_rows.invalidate();
+        m_rows.replaced(from, to - from, text.size());
     }
     m_anchor = m_caret = from + text.size();
+    // A caret after typed text that ends a row stays with that text.
+    m_caretAtRowEnd = !text.isEmpty();
     m_column = -1;
+    if (!same)
+        widthAfterEdit(from, to - from, text.size());
     updateScrollBars();
     ensureCaretVisible();
     restartCaretBlink();

@@ -29,7 +29,9 @@ class TextAreaMimeData;
 // typing costs the same in a line of megabytes as in a short one.
 //
 // The whole area carries one font and one text colour: the editor formats
-// nothing but the whole text. Long lines scroll sideways; nothing wraps.
+// nothing but the whole text. Long lines scroll sideways and do not wrap
+// to the view; only a line longer than a row goes on in the rows below, as
+// a soft-wrapped line does.
 class PlainTextArea : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -230,7 +232,11 @@ private:
     std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
     qsizetype positionInRow(qsizetype row, qreal x) const;
     bool moveCaret(QKeyEvent *event);
-    void moveTo(qsizetype position, bool extend, bool keepColumn = false);
+    // With `row`, the caret shows in that row even where it ends the row at
+    // a seam, rather than at the start of the next.
+    void moveTo(qsizetype position, bool extend, bool keepColumn = false, qsizetype row = -1);
+    void selectInRow(qsizetype anchor, qsizetype caret, qsizetype row);
+    qsizetype caretRow() const { return m_rows.rowOf(m_caret, m_caretAtRowEnd); }
 
     // The mouse, dragging and dropping, and the primary selection.
     // What a drag with the button held selects by: after a double click
@@ -253,11 +259,21 @@ private:
 
     // The view.
     const RowLayout &rowLayout(qsizetype row) const;
+    std::shared_ptr<QTextLayout> layOut(const ControlMarks::Display &display, int preeditAt = -1,
+                                        const QString &preedit = QString(),
+                                        const QList<QTextLayout::FormatRange> &formats = {}) const;
+    qreal rowWidth(const QTextLayout &layout) const;
+    qsizetype rowAt(QPoint point) const;
     int rowHeight() const { return m_rowHeight; }
     qsizetype firstVisibleRow() const;
     qsizetype visibleRows() const;
     qreal caretX() const;
     void updateScrollBars();
+    // The sideways range (PlainTextAreaScrollWidth.cpp).
+    void measureWidestRows();
+    void widthAfterEdit(qsizetype from, qsizetype removed, qsizetype inserted);
+    void measureRow(const TextRows::Row &row);
+    void noteRowWidth(qsizetype start, qsizetype end, qreal width);
     void ensureCaretVisible();
     void fontChanged();
     void restartCaretBlink();
@@ -281,6 +297,9 @@ private:
     TextRows m_rows{m_buffer};
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;
+    // Whether a caret at a seam shows at the end of the row before it, where
+    // End, a click past that row's end or the text typed there put it.
+    bool m_caretAtRowEnd = false;
     QString m_lineBreak = QStringLiteral("\r\n");
     UndoStep m_undo;
     // The selection assistive tools were last told of.
@@ -298,8 +317,13 @@ private:
     qreal m_tabStop = 8;
     qreal m_spaceWidth = 1;
     ControlMarks m_marks;
-    // The widest row laid out so far: the sideways scroll range.
+    // The sideways scroll range: the width of the widest row measured, and
+    // where that row is (start and end), -1 when it is not known.
     qreal m_scrollWidth = 0;
+    qsizetype m_widestStart = -1;
+    qsizetype m_widestEnd = -1;
+    // Measures the widest rows again once an edit shrank the widest.
+    QBasicTimer m_widthTimer;
     // Where Up and Down aim, kept across vertical moves.
     qreal m_column = -1;
     Composition m_composition;

@@ -94,7 +94,7 @@ bool PlainTextArea::moveCaret(QKeyEvent *event)
 {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
-    const qsizetype row = m_rows.rowOf(m_caret);
+    const qsizetype row = caretRow();
     const bool collapse = !extend && selectionLength() > 0;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -122,26 +122,38 @@ bool PlainTextArea::moveCaret(QKeyEvent *event)
             verticalScrollBar()->setValue(int(verticalScrollBar()->value() + (target - row)));
         // Up on the first row goes to the text's start, Down on the last to its end.
         const qsizetype position = target == row ? (up ? 0 : m_buffer.size()) : positionInRow(target, column);
-        moveTo(position, extend, true);
+        moveTo(position, extend, true, target);
         if (target != row)
             m_column = column;
         return true;
     }
     case Qt::Key_Home:
-        moveTo(control ? 0 : m_rows.row(row).start, extend);
+    case Qt::Key_End: {
+        const bool home = event->key() == Qt::Key_Home;
+        if (control) {
+            moveTo(home ? 0 : m_buffer.size(), extend);
+            return true;
+        }
+        // To the start or end of the row shown; from there, as in a
+        // soft-wrapped line, on to the start or end of the line.
+        const TextRows::Row shown = m_rows.row(row);
+        if (home)
+            moveTo(m_caret == shown.start ? m_buffer.lineStart(shown.line) : shown.start, extend);
+        else if (m_caret == shown.end)
+            moveTo(m_buffer.lineEnd(shown.line), extend);
+        else
+            moveTo(shown.end, extend, false, row);
         return true;
-    case Qt::Key_End:
-        moveTo(control ? m_buffer.size() : m_rows.row(row).end, extend);
-        return true;
+    }
     default:
         return false;
     }
 }
 
-void PlainTextArea::moveTo(qsizetype position, bool extend, bool keepColumn)
+void PlainTextArea::moveTo(qsizetype position, bool extend, bool keepColumn, qsizetype row)
 {
     const qreal column = m_column;
-    select(extend ? m_anchor : position, position);
+    selectInRow(extend ? m_anchor : position, position, row);
     if (extend)
         claimPrimarySelection();
     if (keepColumn)
@@ -182,7 +194,7 @@ qsizetype PlainTextArea::previousPosition(qsizetype position) const
 // of a right-to-left row on.
 qsizetype PlainTextArea::visualNeighbour(qsizetype position, Qt::Key arrow) const
 {
-    const RowLayout &row = rowLayout(m_rows.rowOf(position));
+    const RowLayout &row = rowLayout(position == m_caret ? caretRow() : m_rows.rowOf(position));
     const auto step = [&row, arrow](int offset) {
         return arrow == Qt::Key_Left ? row.layout->leftCursorPosition(offset) : row.layout->rightCursorPosition(offset);
     };
@@ -263,6 +275,8 @@ void PlainTextArea::timerEvent(QTimerEvent *event)
         viewport()->update(caret.adjusted(-2, 0, 2, 0));
     } else if (event->timerId() == m_dragTimer.timerId()) {
         scrollWhileDragging();
+    } else if (event->timerId() == m_widthTimer.timerId()) {
+        measureWidestRows();
     } else {
         QAbstractScrollArea::timerEvent(event);
     }

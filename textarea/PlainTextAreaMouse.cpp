@@ -45,7 +45,8 @@ void PlainTextArea::mousePressEvent(QMouseEvent *event)
         return;
     } else {
         m_selectionUnit = SelectionUnit::Character;
-        select(shift ? m_anchor : position, position);
+        // Past the end of a row the caret shows at that end.
+        selectInRow(shift ? m_anchor : position, position, rowAt(point));
         claimPrimarySelection();
     }
     m_dragging = true;
@@ -81,8 +82,9 @@ void PlainTextArea::mouseReleaseEvent(QMouseEvent *event)
     } else if (event->button() == Qt::LeftButton) {
         // A click inside the selection that dragged nothing places the caret.
         if (m_pressedInSelection) {
-            const qsizetype position = positionAt(event->position().toPoint());
-            select(position, position);
+            const QPoint point = event->position().toPoint();
+            const qsizetype position = positionAt(point);
+            selectInRow(position, position, rowAt(point));
         }
         m_pressedInSelection = false;
         m_dragging = false;

@@ -56,10 +56,9 @@ void PlainTextArea::fontChanged()
     m_marks.setFont(m_font);
     viewport()->setFont(m_font);
     m_layouts.clear();
-    m_scrollWidth = 0;
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(qMax(1, int(metrics.averageCharWidth() * 4)));
-    updateScrollBars();
+    measureWidestRows();
     ensureCaretVisible();
     viewport()->update();
 }
@@ -70,7 +69,7 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
 {
     const TextRows::Row row = m_rows.row(index);
     const QString text = textBetween(row.start, row.end);
-    const bool shown = composing() && m_caret >= row.start && m_caret <= row.end && m_rows.rowOf(m_caret) == index;
+    const bool shown = composing() && m_caret >= row.start && m_caret <= row.end && caretRow() == index;
     const int preeditAt = shown ? int(m_caret - row.start) : -1;
     const QString preedit = shown ? m_composition.text : QString();
     const QList<QTextLayout::FormatRange> formats = shown ? m_composition.formats : QList<QTextLayout::FormatRange>();
@@ -80,6 +79,28 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
         return cached;
 
     const ControlMarks::Display display = m_marks.display(text, preeditAt, int(preedit.size()));
+    auto layout = layOut(display, preeditAt, preedit, formats);
+    const QList<ControlMarks::Cell> marks = display.formats.isEmpty()
+        ? QList<ControlMarks::Cell>()
+        : m_marks.place(text, layout->lineAt(0), preeditAt, int(preedit.size()));
+    cached = RowLayout{row.start, text, row.lastOfLine, preeditAt, preedit, formats, layout, marks};
+
+    // A row in view wider than the rows measured widens the range.
+    const qreal width = rowWidth(*layout);
+    if (width > m_scrollWidth) {
+        auto *self = const_cast<PlainTextArea *>(this);
+        self->noteRowWidth(row.start, row.end, width);
+        self->updateScrollBars();
+    }
+    return cached;
+}
+
+// A row's text as shown, in one line, with the input method's composition
+// at `preeditAt` when there is one.
+std::shared_ptr<QTextLayout> PlainTextArea::layOut(const ControlMarks::Display &display, int preeditAt,
+                                                   const QString &preedit,
+                                                   const QList<QTextLayout::FormatRange> &formats) const
+{
     auto layout = std::make_shared<QTextLayout>(display.text, m_font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -87,7 +108,7 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     QList<QTextLayout::FormatRange> shownFormats = display.formats;
-    if (shown) {
+    if (preeditAt >= 0) {
         layout->setPreeditArea(preeditAt, preedit);
         // The input method's formats count from the composition's start.
         for (QTextLayout::FormatRange mark : formats) {
@@ -107,19 +128,13 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     // selection, still covers the band (short of it by a fraction of a
     // pixel at worst, when a stand-in font has less leading).
     line.setPosition(QPointF(0, m_fontAscent - line.ascent()));
-    const QList<ControlMarks::Cell> marks = display.formats.isEmpty()
-        ? QList<ControlMarks::Cell>()
-        : m_marks.place(text, line, preeditAt, int(preedit.size()));
-    cached = RowLayout{row.start, text, row.lastOfLine, preeditAt, preedit, formats, layout, marks};
+    return layout;
+}
 
-    // The sideways range follows the widest row seen, as it is laid out.
-    const qreal width = line.naturalTextWidth() + kCaretWidth;
-    if (width > m_scrollWidth) {
-        auto *self = const_cast<PlainTextArea *>(this);
-        self->m_scrollWidth = width;
-        self->updateScrollBars();
-    }
-    return cached;
+// How wide a row laid out is, with room for the caret after it.
+qreal PlainTextArea::rowWidth(const QTextLayout &layout) const
+{
+    return layout.lineAt(0).naturalTextWidth() + kCaretWidth;
 }
 
 bool PlainTextArea::RowLayout::isRightToLeft() const
@@ -185,7 +200,7 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             selected.format.setForeground(colors.brush(group, QPalette::HighlightedText));
             selections.append(selected);
         }
-        const bool caretHere = hasFocus() && m_caretShown && m_composition.caretShown && m_rows.rowOf(m_caret) == index;
+        const bool caretHere = hasFocus() && m_caretShown && m_composition.caretShown && caretRow() == index;
         const bool blockCaret = caretHere && m_overwrite && m_composition.text.isEmpty();
         if (blockCaret && m_caret < rowEnd) {
             const qsizetype end = qMin(TextClusters::endAfter(m_buffer, m_caret), rowEnd);
@@ -247,13 +262,13 @@ void PlainTextArea::changeEvent(QEvent *event)
 
 qreal PlainTextArea::caretX() const
 {
-    const RowLayout &row = rowLayout(m_rows.rowOf(m_caret));
+    const RowLayout &row = rowLayout(caretRow());
     return row.layout->lineAt(0).cursorToX(row.shownOffset(m_caret, m_composition.caret));
 }
 
 void PlainTextArea::ensureCaretVisible()
 {
-    const qsizetype row = m_rows.rowOf(m_caret);
+    const qsizetype row = caretRow();
     QScrollBar *vertical = verticalScrollBar();
     if (row < vertical->value())
         vertical->setValue(int(row));
@@ -273,7 +288,7 @@ void PlainTextArea::ensureCaretVisible()
 
 QRect PlainTextArea::characterRect(qsizetype position) const
 {
-    const qsizetype index = m_rows.rowOf(position);
+    const qsizetype index = position == m_caret ? caretRow() : m_rows.rowOf(position);
     const RowLayout &row = rowLayout(index);
     const QTextLine line = row.layout->lineAt(0);
     const int offset = row.shownOffset(position, m_composition.caret);
@@ -289,11 +304,14 @@ qsizetype PlainTextArea::positionInRow(qsizetype index, qreal x) const
     return row.positionOf(row.layout->lineAt(0).xToCursor(x));
 }
 
+qsizetype PlainTextArea::rowAt(QPoint point) const
+{
+    return qBound<qsizetype>(0, firstVisibleRow() + std::floor(qreal(point.y()) / m_rowHeight), m_rows.count() - 1);
+}
+
 qsizetype PlainTextArea::positionAt(QPoint point) const
 {
-    const qsizetype row = qBound<qsizetype>(0, firstVisibleRow() + std::floor(qreal(point.y()) / m_rowHeight),
-                                            m_rows.count() - 1);
-    return positionInRow(row, point.x() - kIndent + horizontalScrollBar()->value());
+    return positionInRow(rowAt(point), point.x() - kIndent + horizontalScrollBar()->value());
 }
 
 void PlainTextArea::scrollToRange(qsizetype from, qsizetype to)

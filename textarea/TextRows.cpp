@@ -1,8 +1,92 @@
 #include "TextRows.h"
 
 #include <QChar>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <iterator>
+
+namespace {
+
+// How many units on either side of a seam are read to find the clusters
+// there: more than any cluster of real text holds.
+constexpr qsizetype kClusterReach = 32;
+
+bool isBlank(char16_t unit)
+{
+    return unit == u' ' || unit == u'\t' || (unit >= 0x80 && QChar::isSpace(unit));
+}
+
+// Units below the combining marks: within a line (so no CR LF), two of them
+// in a row are always two clusters.
+bool isPlain(char16_t unit)
+{
+    return unit < 0x300;
+}
+
+bool isRegionalIndicator(char16_t high, char16_t low)
+{
+    return high == 0xD83C && low >= 0xDDE6 && low <= 0xDDFF;
+}
+
+} // namespace
+
+void TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted)
+{
+    if (m_stale)
+        return;
+    // The lines the edit touched, as TextBuffer finds their starts again:
+    // from the one holding the unit in front of the edit to the one holding
+    // the unit after it. The lines behind them only move.
+    const qsizetype lineDelta = m_buffer.lineCount() - m_lines;
+    const qsizetype unitDelta = inserted - removed;
+    const qsizetype firstLine = m_buffer.lineOf(qMax<qsizetype>(from - 1, 0));
+    const qsizetype lastLine = m_buffer.lineOf(qMin(from + inserted + 1, m_buffer.size()));
+    const auto byLine = [](const LongLine &longLine, qsizetype line) { return longLine.line < line; };
+    const auto first = std::lower_bound(m_longLines.begin(), m_longLines.end(), firstLine, byLine);
+    auto past = first;
+    while (past != m_longLines.end() && past->line <= lastLine - lineDelta)
+        ++past;
+
+    LongLines fresh;
+    for (qsizetype line = firstLine; line <= lastLine; ++line) {
+        std::vector<qsizetype> seams;
+        if (line == firstLine && first != past && first->line == firstLine) {
+            // The seams in front of the edit stay; those behind it moved
+            // with their text, and stay unless the row of the edit no
+            // longer fits between its start and the first of them.
+            const qsizetype lineStart = m_buffer.lineStart(line);
+            const qsizetype lineEnd = m_buffer.lineEnd(line);
+            const std::vector<qsizetype> &old = first->seams;
+            const auto edited = std::lower_bound(old.cbegin(), old.cend(), from - lineStart);
+            std::vector<qsizetype> later;
+            for (auto seam = std::upper_bound(edited, old.cend(), from + removed - lineStart); seam != old.cend(); ++seam) {
+                if (lineStart + *seam + unitDelta < lineEnd)
+                    later.push_back(*seam + unitDelta);
+            }
+            seams = seamsOf(line, std::vector<qsizetype>(old.cbegin(), edited), later);
+        } else if (m_buffer.lineStart(line) > from + inserted) {
+            // A line that starts behind the edit (past the break that ends
+            // the edited line) is as it was.
+            const auto old = std::find_if(first, past, [&](const LongLine &longLine) {
+                return longLine.line == line - lineDelta;
+            });
+            if (old != past)
+                seams = std::move(old->seams);
+        } else if (m_buffer.lineEnd(line) - m_buffer.lineStart(line) > kRowLength) {
+            seams = seamsOf(line);
+        }
+        if (!seams.empty())
+            fresh.push_back(LongLine{line, std::move(seams), 0});
+    }
+    const auto kept = m_longLines.erase(first, past);
+    const auto added = m_longLines.insert(kept, std::make_move_iterator(fresh.begin()),
+                                          std::make_move_iterator(fresh.end()));
+    std::for_each(added + qsizetype(fresh.size()), m_longLines.end(),
+                  [lineDelta](LongLine &longLine) { longLine.line += lineDelta; });
+    countExtraRowsFrom(added);
+    m_lines = m_buffer.lineCount();
+}
 
 qsizetype TextRows::count() const
 {
@@ -20,30 +104,84 @@ TextRows::Row TextRows::row(qsizetype index) const
                                        });
     qsizetype line = index;
     qsizetype row = 0;
-    qsizetype rows = 1;
+    const std::vector<qsizetype> *seams = nullptr;
     if (next != m_longLines.cbegin()) {
         const LongLine &longLine = *(next - 1);
         const qsizetype first = longLine.line + longLine.extraBefore;
-        if (index < first + longLine.rows) {
+        const qsizetype extra = qsizetype(longLine.seams.size());
+        if (index <= first + extra) {
             line = longLine.line;
             row = index - first;
-            rows = longLine.rows;
+            seams = &longLine.seams;
         } else {
-            line = index - (longLine.extraBefore + longLine.rows - 1);
+            line = index - (longLine.extraBefore + extra);
         }
     }
-    const bool last = row + 1 == rows;
-    return Row{line, rowStart(line, row), last ? m_buffer.lineEnd(line) : rowStart(line, row + 1), last};
+    const qsizetype lineStart = m_buffer.lineStart(line);
+    const bool last = !seams || row == qsizetype(seams->size());
+    return Row{line, row == 0 ? lineStart : lineStart + (*seams)[size_t(row - 1)],
+               last ? m_buffer.lineEnd(line) : lineStart + (*seams)[size_t(row)], last};
 }
 
-qsizetype TextRows::rowOf(qsizetype position) const
+qsizetype TextRows::rowOf(qsizetype position, bool atRowEnd) const
 {
     update();
     const qsizetype line = m_buffer.lineOf(position);
-    qsizetype row = qMin((position - m_buffer.lineStart(line)) / kRowLength, rowsOf(line) - 1);
-    if (row > 0 && position < rowStart(line, row))
+    const auto longLine = longLineAt(line);
+    if (longLine == m_longLines.cend())
+        return firstRowOf(line);
+    const std::vector<qsizetype> &seams = longLine->seams;
+    const qsizetype offset = position - m_buffer.lineStart(line);
+    qsizetype row = std::upper_bound(seams.cbegin(), seams.cend(), offset) - seams.cbegin();
+    if (atRowEnd && row > 0 && seams[size_t(row - 1)] == offset)
         --row;
-    return firstRowOf(line) + row;
+    return line + longLine->extraBefore + row;
+}
+
+std::vector<TextRows::Row> TextRows::longestRows(qsizetype from, qsizetype to, qsizetype count) const
+{
+    update();
+    std::vector<Row> longest;
+    const auto length = [](const Row &row) { return row.end - row.start; };
+    const auto shorterThanAll = [&](qsizetype units) {
+        return qsizetype(longest.size()) == count && units <= length(longest.back());
+    };
+    const auto consider = [&](const Row &row) {
+        if (shorterThanAll(length(row)))
+            return;
+        longest.insert(std::upper_bound(longest.begin(), longest.end(), row,
+                                        [&](const Row &a, const Row &b) { return length(a) > length(b); }),
+                       row);
+        if (qsizetype(longest.size()) > count)
+            longest.pop_back();
+    };
+
+    const qsizetype firstLine = m_buffer.lineOf(from);
+    const qsizetype lastLine = m_buffer.lineOf(to);
+    auto longLine = std::lower_bound(m_longLines.cbegin(), m_longLines.cend(), firstLine,
+                                     [](const LongLine &longLine, qsizetype line) { return longLine.line < line; });
+    for (qsizetype line = firstLine; line <= lastLine; ++line) {
+        const qsizetype lineStart = m_buffer.lineStart(line);
+        if (longLine == m_longLines.cend() || longLine->line != line) {
+            // The distance to the next line's start bounds the length cheaply.
+            const qsizetype next = line + 1 < m_buffer.lineCount() ? m_buffer.lineStart(line + 1) : m_buffer.size();
+            if (!shorterThanAll(next - lineStart))
+                consider(Row{line, lineStart, m_buffer.lineEnd(line), true});
+            continue;
+        }
+        // Only the rows of a long line that reach into the stretch.
+        const std::vector<qsizetype> &seams = longLine->seams;
+        const qsizetype rows = qsizetype(seams.size()) + 1;
+        const auto seamAt = [&](qsizetype row) { return lineStart + seams[size_t(row)]; };
+        const qsizetype firstRow = std::lower_bound(seams.cbegin(), seams.cend(), from - lineStart) - seams.cbegin();
+        const qsizetype lastRow = std::upper_bound(seams.cbegin(), seams.cend(), to - lineStart) - seams.cbegin();
+        for (qsizetype row = firstRow; row <= lastRow && row < rows; ++row) {
+            const bool last = row + 1 == rows;
+            consider(Row{line, row == 0 ? lineStart : seamAt(row - 1), last ? m_buffer.lineEnd(line) : seamAt(row), last});
+        }
+        ++longLine;
+    }
+    return longest;
 }
 
 void TextRows::update() const
@@ -52,38 +190,38 @@ void TextRows::update() const
         return;
     m_stale = false;
     m_longLines.clear();
-    m_extraRows = 0;
     const qsizetype lines = m_buffer.lineCount();
     for (qsizetype line = 0; line < lines; ++line) {
         // The distance to the next line's start bounds the length cheaply.
         const qsizetype next = line + 1 < lines ? m_buffer.lineStart(line + 1) : m_buffer.size();
         if (next - m_buffer.lineStart(line) <= kRowLength)
             continue;
-        const qsizetype rows = rowsOf(line);
-        if (rows > 1) {
-            m_longLines.push_back(LongLine{line, rows, m_extraRows});
-            m_extraRows += rows - 1;
-        }
+        if (std::vector<qsizetype> seams = seamsOf(line); !seams.empty())
+            m_longLines.push_back(LongLine{line, std::move(seams), 0});
     }
+    countExtraRowsFrom(m_longLines.begin());
+    m_lines = lines;
 }
 
-qsizetype TextRows::rowsOf(qsizetype line) const
+TextRows::LongLines::const_iterator TextRows::longLineAt(qsizetype line) const
 {
-    const qsizetype end = m_buffer.lineEnd(line);
-    const qsizetype rows = qMax<qsizetype>(1, (end - m_buffer.lineStart(line) + kRowLength - 1) / kRowLength);
-    // A surrogate pair that ends the line across the last seam leaves
-    // nothing for a last row.
-    return rows > 1 && rowStart(line, rows - 1) >= end ? rows - 1 : rows;
+    const auto found = std::lower_bound(m_longLines.cbegin(), m_longLines.cend(), line,
+                                        [](const LongLine &longLine, qsizetype value) { return longLine.line < value; });
+    return found != m_longLines.cend() && found->line == line ? found : m_longLines.cend();
 }
 
-// Rows are kRowLength units apart; a seam that would part a surrogate pair
-// moves past it.
-qsizetype TextRows::rowStart(qsizetype line, qsizetype row) const
+void TextRows::countExtraRowsFrom(LongLines::iterator from) const
 {
-    const qsizetype start = m_buffer.lineStart(line) + row * kRowLength;
-    if (row > 0 && QChar::isHighSurrogate(m_buffer.at(start - 1)) && QChar::isLowSurrogate(m_buffer.at(start)))
-        return start + 1;
-    return start;
+    qsizetype extra = 0;
+    if (from != m_longLines.begin()) {
+        const LongLine &before = *(from - 1);
+        extra = before.extraBefore + qsizetype(before.seams.size());
+    }
+    for (auto longLine = from; longLine != m_longLines.end(); ++longLine) {
+        longLine->extraBefore = extra;
+        extra += qsizetype(longLine->seams.size());
+    }
+    m_extraRows = extra;
 }
 
 qsizetype TextRows::firstRowOf(qsizetype line) const
@@ -91,4 +229,75 @@ qsizetype TextRows::firstRowOf(qsizetype line) const
     const auto next = std::lower_bound(m_longLines.cbegin(), m_longLines.cend(), line,
                                        [](const LongLine &longLine, qsizetype value) { return longLine.line < value; });
     return line + (next == m_longLines.cend() ? m_extraRows : next->extraBefore);
+}
+
+std::vector<qsizetype> TextRows::seamsOf(qsizetype line, std::vector<qsizetype> kept,
+                                         const std::vector<qsizetype> &later) const
+{
+    const qsizetype lineStart = m_buffer.lineStart(line);
+    const qsizetype lineEnd = m_buffer.lineEnd(line);
+    std::vector<qsizetype> seams = std::move(kept);
+    auto next = later.cbegin();
+    for (qsizetype start = seams.empty() ? lineStart : lineStart + seams.back();;) {
+        // A row that still ends at a seam behind the edit keeps it, and the
+        // rows after it stay, while its length stays near a row's.
+        next = std::upper_bound(next, later.cend(), start - lineStart);
+        if (next != later.cend()) {
+            const qsizetype end = lineStart + *next;
+            const qsizetype length = end - start;
+            if (length > kRowLength - kBlankReach && length <= kRowLength + kRowSlack
+                && clusterStartAtOrBefore(end, start, lineEnd) == end) {
+                seams.insert(seams.end(), next, later.cend());
+                break;
+            }
+        }
+        const qsizetype end = rowEnd(start, lineEnd);
+        if (end >= lineEnd)
+            break;
+        seams.push_back(end - lineStart);
+        start = end;
+    }
+    return seams;
+}
+
+// A row ends after the last blank within kBlankReach of its full length,
+// else at the last cluster boundary within it. Only a cluster longer than
+// the units read around the seam (no real text has one) is parted, and
+// then never inside a surrogate pair.
+qsizetype TextRows::rowEnd(qsizetype start, qsizetype lineEnd) const
+{
+    if (lineEnd - start <= kRowLength)
+        return lineEnd;
+    const qsizetype limit = start + kRowLength;
+    for (qsizetype end = limit; end > limit - kBlankReach; --end) {
+        if (isBlank(m_buffer.at(end - 1)) && clusterStartAtOrBefore(end, start, lineEnd) == end)
+            return end;
+    }
+    if (const qsizetype end = clusterStartAtOrBefore(limit, start, lineEnd); end > start)
+        return end;
+    return QChar::isHighSurrogate(m_buffer.at(limit - 1)) && QChar::isLowSurrogate(m_buffer.at(limit)) ? limit - 1
+                                                                                                       : limit;
+}
+
+// The last cluster boundary after `floor` and at or before `position`
+// (which is inside the line), found on the units around it; -1 when they
+// show none.
+qsizetype TextRows::clusterStartAtOrBefore(qsizetype position, qsizetype floor, qsizetype lineEnd) const
+{
+    if (isPlain(m_buffer.at(position - 1)) && isPlain(m_buffer.at(position)))
+        return position;
+    qsizetype from = qMax(floor, position - kClusterReach);
+    // Regional indicators pair into flags from the start of their run, so
+    // the units read start there, or at the row's start.
+    if (from > floor && QChar::isLowSurrogate(m_buffer.at(from)) && QChar::isHighSurrogate(m_buffer.at(from - 1)))
+        --from;
+    while (from - 2 >= floor && isRegionalIndicator(m_buffer.at(from - 2), m_buffer.at(from - 1)))
+        from -= 2;
+    const QString units = m_buffer.mid(from, qMin(lineEnd, position + kClusterReach) - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
+    finder.setPosition(int(position - from));
+    if (finder.isAtBoundary())
+        return position;
+    const qsizetype previous = finder.toPreviousBoundary();
+    return previous > 0 ? from + previous : -1;
 }

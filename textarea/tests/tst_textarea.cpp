@@ -132,6 +132,11 @@ private slots:
     void selectingSetsThePrimarySelection();
     void shiftWheelScrollsSideways();
     void longLineKeepsTheCaretInView();
+    void caretAtSeams_data();
+    void caretAtSeams();
+    void clickPastARowsEndStaysInThatRow();
+    void horizontalRangeHoldsTheWidestLine_data();
+    void horizontalRangeHoldsTheWidestLine();
 
     void rowsShareOneBaseline_data();
     void rowsShareOneBaseline();
@@ -1067,6 +1072,144 @@ void TextAreaTest::longLineKeepsTheCaretInView()
     QCOMPARE(area->text().size(), 7 + text.size() + 6 + 2);
 }
 
+namespace {
+
+// A line of 5,000 units between two short ones. Its words of five units put
+// its seams after the blanks at 2,045 and 4,090 units: rows 1 to 3 on the
+// screen, from 7, 2,052 and 4,097.
+QString longLineText()
+{
+    return QStringLiteral("first\r\n") + QStringLiteral("abcd ").repeated(1000) + QStringLiteral("\r\nlast");
+}
+
+} // namespace
+
+void TextAreaTest::caretAtSeams_data()
+{
+    constexpr qsizetype n = TextRows::kRowLength;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    // The row on the screen the caret shows in.
+    QTest::addColumn<int>("row");
+
+    const QString text = longLineText();
+    const QKeyCombination home(Qt::Key_Home), end(Qt::Key_End), up(Qt::Key_Up), down(Qt::Key_Down);
+    QTest::newRow("End goes to the row's end, shown there") << text << 17 << QKeySequence(end) << 2052 << 0 << 1;
+    QTest::newRow("End again goes to the line's end") << text << 17 << QKeySequence(end, end) << 5007 << 0 << 3;
+    QTest::newRow("Home goes to the row's start") << text << 2060 << QKeySequence(home) << 2052 << 0 << 2;
+    QTest::newRow("Home again goes to the line's start") << text << 2060 << QKeySequence(home, home) << 7 << 0 << 1;
+    QTest::newRow("Home after End stays in the row") << text << 17 << QKeySequence(end, home) << 7 << 0 << 1;
+    QTest::newRow("End from a seam ends the later row") << text << 2052 << QKeySequence(end) << 4097 << 0 << 2;
+    QTest::newRow("Right onto a seam shows in the later row") << text << 2051 << QKeySequence(Qt::Key_Right) << 2052
+                                                              << 0 << 2;
+    QTest::newRow("Down keeps the column") << text << 17 << QKeySequence(down) << 2062 << 0 << 2;
+    QTest::newRow("Up from a seam goes to the row before") << text << 2052 << QKeySequence(up) << 7 << 0 << 1;
+    QTest::newRow("Down from a row's end stays at rows' ends") << text << 17 << QKeySequence(end, down) << 4097 << 0
+                                                               << 2;
+    QTest::newRow("Down past a shorter row's end") << text << 3552 << QKeySequence(down) << 5007 << 0 << 3;
+    QTest::newRow("Up comes back to the column") << text << 3552 << QKeySequence(down, up) << 3552 << 0 << 2;
+    QTest::newRow("Shift+End selects to the row's end")
+        << text << 17 << QKeySequence(Qt::SHIFT | Qt::Key_End) << 17 << 2035 << 1;
+    QTest::newRow("Shift+Home twice selects to the line's start")
+        << text << 2060 << QKeySequence(Qt::SHIFT | Qt::Key_Home, Qt::SHIFT | Qt::Key_Home) << 7 << 2053 << 1;
+
+    const QString a(n - 1, u'a');
+    QTest::newRow("End stops before a mark's letter at the seam")
+        << a + QStringLiteral("e\u0301") + a << 0 << QKeySequence(end) << int(n - 1) << 0 << 0;
+    QTest::newRow("End stops before a surrogate pair at the seam")
+        << a + QStringLiteral("\U0001F600") + a << 0 << QKeySequence(end) << int(n - 1) << 0 << 0;
+    QTest::newRow("A full row before CR LF is one row")
+        << a + QStringLiteral("a\r\nb") << 0 << QKeySequence(end, down) << int(n + 3) << 0 << 1;
+    QTest::newRow("A unit more before CR LF makes a row of it")
+        << a + QStringLiteral("aa\r\nb") << 0 << QKeySequence(end, end) << int(n + 1) << 0 << 1;
+}
+
+// Keys at the seams of a long line move as in a soft-wrapped line, and the
+// caret shows in the row it was put in.
+void TextAreaTest::caretAtSeams()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(QKeySequence, keys);
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setFocus();
+    QTest::keySequence(area, keys);
+    QTEST(int(area->selectionStart()), "selStart");
+    QTEST(int(area->selectionLength()), "selLength");
+    const int rowHeight = area->characterRect(0).height();
+    QTEST(area->characterRect(area->caretPosition()).top() / rowHeight, "row");
+    QCOMPARE(area->text(), text);
+}
+
+// A click past the end of a row puts the caret at that end, shown there
+// rather than at the start of the next row. A wider last line leaves room
+// to click past the long line's rows.
+void TextAreaTest::clickPastARowsEndStaysInThatRow()
+{
+    area->setText(longLineText() + QString(2000, u'W'));
+    area->setSelectionStart(17);
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_End);
+    const QRect end = area->characterRect(2052);
+    const int rowHeight = area->characterRect(0).height();
+    for (const auto &[row, expected] : {std::pair(1, 2052), std::pair(2, 4097)}) {
+        const QPoint past(end.right() + 30, row * rowHeight + rowHeight / 2);
+        QVERIFY(area->viewport()->rect().contains(past));
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, past);
+        QCOMPARE(area->selectionStart(), expected);
+        QCOMPARE(area->characterRect(expected).top() / rowHeight, row);
+    }
+}
+
+void TextAreaTest::horizontalRangeHoldsTheWidestLine_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("assigned") << QStringLiteral("assigned");
+    QTest::newRow("loaded") << QStringLiteral("loaded");
+    QTest::newRow("pasted") << QStringLiteral("pasted");
+}
+
+// A line wider than the view far below it makes the sideways range at once,
+// before it is ever shown; a larger font widens the range, and the range
+// shrinks once the line is gone.
+void TextAreaTest::horizontalRangeHoldsTheWidestLine()
+{
+    QFETCH(QString, how);
+    const QString shortLines = QStringLiteral("short\r\n").repeated(300);
+    const QString wide = QString(300, u'w') + QStringLiteral("\r\n");
+    const QString text = shortLines + wide + shortLines;
+    QScrollBar *sideways = area->horizontalScrollBar();
+    if (how == QLatin1String("assigned")) {
+        area->setText(text);
+    } else if (how == QLatin1String("loaded")) {
+        area->loadText([&](PlainTextArea::Loader &loader) {
+            loader.append(text);
+            return true;
+        });
+    } else {
+        area->setText(shortLines + shortLines);
+        QCOMPARE(sideways->maximum(), 0);
+        area->setSelectionStart(shortLines.size());
+        area->replaceSelection(wide);
+    }
+    QCOMPARE(area->text(), text);
+    QVERIFY(sideways->maximum() > 0);
+
+    const int maximum = sideways->maximum();
+    QFont larger = area->textFont();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    area->setTextFont(larger);
+    QVERIFY(sideways->maximum() > maximum);
+
+    area->select(shortLines.size(), shortLines.size() + wide.size());
+    area->replaceSelection(QString());
+    QTRY_COMPARE(sideways->maximum(), 0);
+}
+
 void TextAreaTest::rowsShareOneBaseline_data()
 {
     QTest::addColumn<QString>("family");
@@ -1686,8 +1829,10 @@ void TextAreaTest::longLineQueriesAnswerAroundTheCaret()
 
 void TextAreaTest::accessibleLinesAreRowsAndWordsAreFoundNearby()
 {
-    // A line of three rows and a bit, of words of five letters and a space.
+    // A line of three rows and a bit, of words of five letters and a space:
+    // each row ends after the last blank that fits.
     constexpr int kRow = int(TextRows::kRowLength);
+    constexpr int kSeam = kRow - kRow % 5;
     QString longLine;
     while (longLine.size() < 3 * kRow + 10)
         longLine += QStringLiteral("word ");
@@ -1697,16 +1842,16 @@ void TextAreaTest::accessibleLinesAreRowsAndWordsAreFoundNearby()
     QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(area)->textInterface();
 
     int start = -1, end = -1;
-    text->textAtOffset(lineStart + kRow + 5, QAccessible::LineBoundary, &start, &end);
-    QCOMPARE(start, lineStart + kRow);
-    QCOMPARE(end, lineStart + 2 * kRow);
+    text->textAtOffset(lineStart + kSeam + 5, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lineStart + kSeam);
+    QCOMPARE(end, lineStart + 2 * kSeam);
     // The last row holds the line's break; the row before a seam ends there.
     text->textAtOffset(lineEnd - 1, QAccessible::LineBoundary, &start, &end);
-    QCOMPARE(start, lineStart + 3 * kRow);
+    QCOMPARE(start, lineStart + 3 * kSeam);
     QCOMPARE(end, lineEnd + 2);
-    text->textBeforeOffset(lineStart + kRow, QAccessible::LineBoundary, &start, &end);
+    text->textBeforeOffset(lineStart + kSeam, QAccessible::LineBoundary, &start, &end);
     QCOMPARE(start, lineStart);
-    QCOMPARE(end, lineStart + kRow);
+    QCOMPARE(end, lineStart + kSeam);
     text->textAfterOffset(lineEnd, QAccessible::LineBoundary, &start, &end);
     QCOMPARE(start, lineEnd + 2);
     QCOMPARE(end, lineEnd + 5);

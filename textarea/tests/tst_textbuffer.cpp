@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <vector>
 
@@ -16,8 +17,11 @@ private slots:
     void linesFollowRandomEdits_data();
     void linesFollowRandomEdits();
     void piecesAppendedMakeTheText();
-    void rowsCoverLongLinesInOrder_data();
-    void rowsCoverLongLinesInOrder();
+    void seamsKeepClustersAndFollowBlanks_data();
+    void seamsKeepClustersAndFollowBlanks();
+    void editsKeepTheRowsBefore_data();
+    void editsKeepTheRowsBefore();
+    void rowsFollowRandomEdits();
 };
 
 namespace {
@@ -55,6 +59,69 @@ QString compareLines(const TextBuffer &buffer, const QString &text)
             return QStringLiteral("position %1 in line %2").arg(position).arg(buffer.lineOf(position));
     }
     return QString();
+}
+
+// Where the rows are wrong, or an empty string: they run through each line
+// in order without gaps, none longer than kRowLength, each seam where a
+// cluster starts, and every position maps to a row that holds it.
+QString compareRows(const TextBuffer &buffer, const TextRows &rows)
+{
+    qsizetype expectedStart = 0;
+    qsizetype line = 0;
+    QTextBoundaryFinder clusters;
+    for (qsizetype index = 0; index < rows.count(); ++index) {
+        const TextRows::Row row = rows.row(index);
+        const QString where = QStringLiteral("row %1 (%2 to %3) ").arg(index).arg(row.start).arg(row.end);
+        if (row.line != line || row.start != expectedStart)
+            return where + QStringLiteral("expected in line %1 from %2").arg(line).arg(expectedStart);
+        if (row.end - row.start > TextRows::kRowLength + TextRows::kRowSlack)
+            return where + QStringLiteral("too long");
+        if (row.lastOfLine != (row.end == buffer.lineEnd(line)))
+            return where + QStringLiteral("ends its line wrongly");
+        for (qsizetype position : {row.start, (row.start + row.end) / 2, row.end}) {
+            const TextRows::Row shown = rows.row(rows.rowOf(position));
+            if (position < shown.start || position > shown.end)
+                return where + QStringLiteral("does not show %1").arg(position);
+        }
+        const qsizetype lineStart = buffer.lineStart(line);
+        if (row.start == lineStart) {
+            clusters = QTextBoundaryFinder(QTextBoundaryFinder::Grapheme,
+                                           buffer.mid(lineStart, buffer.lineEnd(line) - lineStart));
+        }
+        if (row.lastOfLine) {
+            ++line;
+            expectedStart = line < buffer.lineCount() ? buffer.lineStart(line) : -1;
+            continue;
+        }
+        clusters.setPosition(int(row.end - lineStart));
+        if (!clusters.isAtBoundary())
+            return where + QStringLiteral("ends inside a cluster");
+        if (rows.rowOf(row.end, true) != index || rows.rowOf(row.end) != index + 1)
+            return where + QStringLiteral("is not the row before its end");
+        expectedStart = row.end;
+    }
+    if (line != buffer.lineCount())
+        return QStringLiteral("rows for %1 lines of %2").arg(line).arg(buffer.lineCount());
+    return QString();
+}
+
+// Where the rows of a line start after its own, from its start.
+QList<qsizetype> seamsOfLine(const TextBuffer &buffer, const TextRows &rows, qsizetype line)
+{
+    QList<qsizetype> seams;
+    for (qsizetype index = rows.rowOf(buffer.lineStart(line)) + 1; index < rows.count() && rows.row(index).line == line;
+         ++index)
+        seams.append(rows.row(index).start - buffer.lineStart(line));
+    return seams;
+}
+
+// Where the rows start that start in front of `position`.
+std::vector<qsizetype> rowStartsBefore(const TextRows &rows, qsizetype position)
+{
+    std::vector<qsizetype> starts;
+    for (qsizetype index = 0; index < rows.count() && rows.row(index).start < position; ++index)
+        starts.push_back(rows.row(index).start);
+    return starts;
 }
 
 } // namespace
@@ -110,54 +177,131 @@ void TextBufferTest::piecesAppendedMakeTheText()
     }
 }
 
-void TextBufferTest::rowsCoverLongLinesInOrder_data()
+void TextBufferTest::seamsKeepClustersAndFollowBlanks_data()
 {
     constexpr qsizetype n = TextRows::kRowLength;
-    const QString pair = QStringLiteral("\U0001F600");
+    const auto a = [](qsizetype count) { return QString(count, u'a'); };
     QTest::addColumn<QString>("text");
-    QTest::newRow("short lines") << QStringLiteral("a\r\nb\n\rc");
-    QTest::newRow("lengths about a row") << QString(n - 1, u'a') + "\n" + QString(n, u'b') + "\r\n"
-            + QString(n + 1, u'c') + "\r" + QString(3 * n + 5, u'd');
-    QTest::newRow("pair across a seam") << QString(n - 1, u'a') + pair + QString(n, u'b') + "\n";
-    QTest::newRow("pair at a line's end") << QString(n - 1, u'a') + pair + "\nnext";
+    QTest::addColumn<QList<qsizetype>>("seams");
+    QTest::newRow("short lines") << QStringLiteral("a\r\nb\n\rc") << QList<qsizetype>{};
+    QTest::newRow("a full row and CR LF") << a(n) + "\r\nb" << QList<qsizetype>{};
+    QTest::newRow("a unit more and CR LF") << a(n + 1) + "\r\nb" << QList<qsizetype>{n};
+    QTest::newRow("combining mark across") << a(n - 1) + "e\u0301" + a(9) << QList<qsizetype>{n - 1};
+    QTest::newRow("marks across") << a(n - 2) + "e\u0301\u0302\u0303" + a(9) << QList<qsizetype>{n - 2};
+    QTest::newRow("surrogate pair across") << a(n - 1) + "\U0001F600" + a(n) << QList<qsizetype>{n - 1, 2 * n - 1};
+    QTest::newRow("joined sequence across") << a(n - 3) + "\U0001F469\u200D\U0001F467" + a(9)
+                                            << QList<qsizetype>{n - 3};
+    QTest::newRow("flag across") << a(n - 2) + "\U0001F1EB\U0001F1F7" + a(9) << QList<qsizetype>{n - 2};
+    QTest::newRow("two flags meet at the seam") << a(n - 4) + "\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA" + a(9)
+                                                << QList<qsizetype>{n};
+    QTest::newRow("a run of flags") << QStringLiteral("a") + QStringLiteral("\U0001F1EB\U0001F1F7").repeated(600)
+                                    << QList<qsizetype>{n - 3};
+    QTest::newRow("a run of flags a letter later")
+        << QStringLiteral("ab") + QStringLiteral("\U0001F1EB\U0001F1F7").repeated(600) << QList<qsizetype>{n - 2};
+    QTest::newRow("after the blank in reach") << a(n - 100) + " " + a(200) << QList<qsizetype>{n - 99};
+    QTest::newRow("blank out of reach") << a(n - 300) + " " + a(400) << QList<qsizetype>{n};
+    QTest::newRow("blank carrying a mark") << a(n - 10) + " \u0301" + a(100) << QList<qsizetype>{n};
+    QTest::newRow("words of five") << QStringLiteral("abcd ").repeated(1000) << QList<qsizetype>{n - 3, 2 * n - 6};
 }
 
-// Rows run through each line in order without gaps, none longer than a row
-// and a surrogate pair, and every position maps to a row that holds it.
-void TextBufferTest::rowsCoverLongLinesInOrder()
+// Where the rows of the first line start after its own, for texts whose
+// seam falls in a cluster or near a blank; the rows of the whole text hold.
+void TextBufferTest::seamsKeepClustersAndFollowBlanks()
 {
     QFETCH(QString, text);
+    QFETCH(QList<qsizetype>, seams);
+    TextBuffer buffer;
+    buffer.assign(text);
+    const TextRows rows(buffer);
+    QCOMPARE(compareRows(buffer, rows), QString());
+    QCOMPARE(seamsOfLine(buffer, rows, 0), seams);
+}
+
+void TextBufferTest::editsKeepTheRowsBefore_data()
+{
+    constexpr qsizetype n = TextRows::kRowLength;
+    const QString a = QString(3 * n, u'a');
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("from");
+    QTest::addColumn<qsizetype>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QList<qsizetype>>("firstSeams");
+    const QString blankRow = QString(n - 100, u'a') + " " + a;
+    QTest::newRow("a blank typed after the seam, in reach of the row before")
+        << blankRow << n - 50 << qsizetype(0) << QStringLiteral(" ") << QList<qsizetype>{n - 99, 2 * n - 98};
+    QTest::newRow("a blank typed before the seam") << blankRow << n - 150 << qsizetype(0) << QStringLiteral(" ")
+                                                   << QList<qsizetype>{n - 98, 2 * n - 98};
+    QTest::newRow("a letter typed at a seam starts the later row") << a << n << qsizetype(0) << QStringLiteral("x")
+                                                                    << QList<qsizetype>{n, 2 * n + 1};
+    QTest::newRow("a mark typed at a seam takes its letter along") << a << n << qsizetype(0) << QStringLiteral("\u0301")
+                                                                    << QList<qsizetype>{n - 1, 2 * n + 1};
+    QTest::newRow("typing in a full row keeps its end") << a << qsizetype(5) << qsizetype(0) << QStringLiteral("xyz")
+                                                        << QList<qsizetype>{n + 3, 2 * n + 3};
+    QTest::newRow("a row overfull by typing reflows from there")
+        << a << qsizetype(5) << qsizetype(0) << QString(TextRows::kRowSlack + 1, u'x') << QList<qsizetype>{n, 2 * n};
+    QTest::newRow("erasing in the later row") << a << n + 5 << qsizetype(1) << QString() << QList<qsizetype>{n, 2 * n - 1};
+    QTest::newRow("erasing at a seam fills the row before") << a << n - 1 << qsizetype(1) << QString()
+                                                             << QList<qsizetype>{n, 2 * n - 1};
+    QTest::newRow("typing at the end of the line before")
+        << QStringLiteral("short\n") + a << qsizetype(5) << qsizetype(0) << QStringLiteral("x")
+        << QList<qsizetype>{n, 2 * n};
+    QTest::newRow("erasing much of a row fills it again") << a << qsizetype(5) << n / 2 << QString()
+                                                          << QList<qsizetype>{n, 2 * n};
+}
+
+// An edit reflows the row it is in and those after it, never a row before;
+// a row that still fits keeps its end, and the rows after it stay. The
+// seams checked are those of the last line.
+void TextBufferTest::editsKeepTheRowsBefore()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, from);
+    QFETCH(qsizetype, removed);
+    QFETCH(QString, inserted);
     TextBuffer buffer;
     buffer.assign(text);
     TextRows rows(buffer);
-    QRandomGenerator random(3);
-    for (int round = 0; round < 8; ++round) {
-        qsizetype expectedStart = 0;
-        qsizetype line = 0;
-        for (qsizetype index = 0; index < rows.count(); ++index) {
-            const TextRows::Row row = rows.row(index);
-            QCOMPARE(row.line, line);
-            QCOMPARE(row.start, expectedStart);
-            QVERIFY(row.end - row.start <= TextRows::kRowLength + 1);
-            QCOMPARE(row.lastOfLine, row.end == buffer.lineEnd(line));
-            for (qsizetype position : {row.start, (row.start + row.end) / 2, row.end}) {
-                const TextRows::Row shown = rows.row(rows.rowOf(position));
-                QVERIFY(shown.start <= position && position <= shown.end);
-            }
-            if (row.lastOfLine) {
-                ++line;
-                expectedStart = line < buffer.lineCount() ? buffer.lineStart(line) : -1;
-            } else {
-                expectedStart = row.end;
-            }
-        }
-        QCOMPARE(line, buffer.lineCount());
+    QVERIFY(rows.count() > 1);
+    buffer.replace(from, removed, inserted);
+    rows.replaced(from, removed, inserted.size());
+    QCOMPARE(compareRows(buffer, rows), QString());
+    QTEST(seamsOfLine(buffer, rows, buffer.lineCount() - 1).first(2), "firstSeams");
+}
 
-        // A random edit, then the same checks.
+// Random edits of a text of long lines made of clusters of every kind: the
+// rows hold after each, and the rows in front of the edit stay.
+void TextBufferTest::rowsFollowRandomEdits()
+{
+    const QStringList pieces{QStringLiteral("a"),           QStringLiteral("word"),
+                             QStringLiteral(" "),           QStringLiteral("e\u0301"),
+                             QStringLiteral("\U0001F600"),  QStringLiteral("\U0001F469\u200D\U0001F467"),
+                             QStringLiteral("\U0001F1EB\U0001F1F7"), QStringLiteral("\r"),
+                             QStringLiteral("\n")};
+    QRandomGenerator random(11);
+    const auto randomText = [&](qsizetype units, int breakOdds) {
+        QString text;
+        while (text.size() < units) {
+            const qsizetype piece = random.bounded(int(pieces.size()));
+            if (piece + 2 < pieces.size() || random.bounded(breakOdds) == 0)
+                text += pieces[piece];
+        }
+        return text;
+    };
+    TextBuffer buffer;
+    buffer.assign(randomText(12 * TextRows::kRowLength, 500));
+    TextRows rows(buffer);
+    QVERIFY(rows.count() > buffer.lineCount() + 4);
+    for (int round = 0; round < 300; ++round) {
         const qsizetype from = random.bounded(int(buffer.size()) + 1);
-        const qsizetype length = random.bounded(int(qMin<qsizetype>(3000, buffer.size() - from)) + 1);
-        buffer.replace(from, length, QString(random.bounded(5000), u'e'));
-        rows.invalidate();
+        const qsizetype removed = random.bounded(int(qMin<qsizetype>(round % 10 ? 8 : 3000, buffer.size() - from)) + 1);
+        const QString inserted = randomText(random.bounded(round % 10 ? 4 : 3000), round % 10 ? 4 : 500);
+        const std::vector<qsizetype> before = rowStartsBefore(rows, from);
+        buffer.replace(from, removed, inserted);
+        rows.replaced(from, removed, inserted.size());
+        QCOMPARE(compareRows(buffer, rows), QString());
+        // The row holding the edit may end sooner; no row in front of it moves.
+        const std::vector<qsizetype> after = rowStartsBefore(rows, from);
+        QVERIFY(after.size() >= before.size() && std::equal(before.cbegin(), before.cend(), after.cbegin()));
     }
 }
 
