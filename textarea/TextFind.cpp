@@ -70,17 +70,20 @@ qsizetype FindInText(QStringView text, QStringView pattern, qsizetype from, Find
     std::array<bool, 0x80> asciiStarts{};
     for (char16_t unit = 0; unit < 0x80; ++unit)
         asciiStarts[unit] = FoldCase(unit) == folded.front();
+    // The scan reads the units straight, with no bounds check: a pattern
+    // that is not empty cannot match at the text's end.
+    const char16_t *units = text.utf16();
     const auto matchesAt = [&](qsizetype i) {
-        const char16_t unit = i < text.size() ? text[i].unicode() : 0;
+        const char16_t unit = units[i];
         return (unit >= 0x80 || asciiStarts[unit]) && foldedMatchAt(text, i, folded);
     };
     if (direction == FindDirection::Down) {
-        for (qsizetype i = from; i <= text.size(); ++i) {
+        for (qsizetype i = from; i < text.size(); ++i) {
             if (matchesAt(i))
                 return i;
         }
     } else {
-        for (qsizetype i = from; i >= 0; --i) {
+        for (qsizetype i = qMin(from, text.size() - 1); i >= 0; --i) {
             if (matchesAt(i))
                 return i;
         }
