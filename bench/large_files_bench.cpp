@@ -1,9 +1,10 @@
 // Large files in the real editor: for generated files, the time to open one
-// in a new main window and paint its first screen, the peak memory, one
-// typed character at the start, middle and end, Find Next near the end and
-// Save; and the empty start of the program. Each figure is the median of
-// several runs, printed beside its floor: reading and decoding the bytes, a
-// bare QString::indexOf, a bare write().
+// in a new main window and paint its first screen, the peak memory after
+// opening, the first key typed after opening, one typed character at the
+// start, middle and end, the peak memory after that typing, Find Next near
+// the end and Save; and the empty start of the program. Each figure is the
+// median of several runs, printed beside its floor: reading and decoding the
+// bytes, a bare QString::indexOf, a bare write().
 //
 // large_files_bench [--runs N] [--only NAME] [--folder DIR] [--tsv FILE]
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
@@ -188,6 +189,7 @@ struct Row
     QString name;
     double megabytes = 0;
     double open = 0, readDecode = 0, peak = 0, fileAndText = 0;
+    double firstKey = 0, peakTyped = 0;
     double typeStart = 0, typeMiddle = 0, typeEnd = 0;
     double findCase = 0, indexOfCase = 0, findNoCase = 0, indexOfNoCase = 0;
     double save = 0, write = 0, writeSync = 0;
@@ -207,8 +209,11 @@ Row measure(const Sample &sample, const QString &folder, int runs)
     row.name = QString::fromLatin1(sample.name);
     row.megabytes = double(sample.bytes) / kMiB;
 
+    // Each run opens the file anew and types one key in the middle of the
+    // text as soon as the first screen is painted: the first edit of a text
+    // may cost what the later ones do not.
     std::unique_ptr<frmSDI> window;
-    QList<double> opens, peaks;
+    QList<double> opens, peaks, firstKeys;
     for (int i = 0; i < runs; ++i) {
         window.reset();
         resetPeakMemory();
@@ -218,9 +223,46 @@ Row measure(const Sample &sample, const QString &folder, int runs)
             paintScreen(*window);
         }));
         peaks.append(peakMegabytes());
+        PlainTextArea &area = areaOf(*window);
+        area.setSelectionStart(area.textLength() / 2);
+        paintScreen(*window);
+        firstKeys.append(milliseconds([&] {
+            typeCharacter(area);
+            paintScreen(*window);
+        }));
     }
     row.open = median(opens);
     row.peak = median(peaks);
+    row.firstKey = median(firstKeys);
+
+    PlainTextArea &area = areaOf(*window);
+    EditorContext &context = window->context();
+    // The text without the first key, which the first undo below takes back.
+    const qsizetype length = area.textLength() - 1;
+    const auto typeAt = [&](qsizetype units) {
+        return medianOf(
+            runs,
+            [&] {
+                typeCharacter(area);
+                paintScreen(*window);
+            },
+            [&] {
+                area.undo();
+                area.setSelectionStart(units);
+                paintScreen(*window);
+            });
+    };
+    // Each run first undoes what the run before typed, the very first one
+    // the first key.
+    row.typeStart = typeAt(0);
+    row.typeMiddle = typeAt(length / 2);
+    row.typeEnd = typeAt(length);
+    area.undo();
+    if (area.textLength() != length)
+        qFatal("typing was not undone");
+    // Since the last run's open: opening, its first key and the typing above,
+    // before the floors below take memory of their own.
+    row.peakTyped = peakMegabytes();
 
     // Floor of opening: reading the bytes and decoding them to a QString.
     QString text;
@@ -237,33 +279,8 @@ Row measure(const Sample &sample, const QString &folder, int runs)
     // For scale: what a process holding the file's bytes and its UTF-16 text
     // would need for them alone.
     row.fileAndText = (sample.bytes + text.size() * 2.0) / kMiB;
-
-    PlainTextArea &area = areaOf(*window);
-    EditorContext &context = window->context();
-    if (area.textLength() != text.size())
-        qFatal("the text area holds %lld units, the file %lld", qlonglong(area.textLength()), qlonglong(text.size()));
-
-    const auto typeAt = [&](qsizetype units) {
-        return medianOf(
-            runs,
-            [&] {
-                typeCharacter(area);
-                paintScreen(*window);
-            },
-            [&] {
-                area.undo();
-                area.setSelectionStart(units);
-                paintScreen(*window);
-            });
-    };
-    // Each run first undoes what the run before typed; the very first undo
-    // finds nothing, loading being no undoable step.
-    row.typeStart = typeAt(0);
-    row.typeMiddle = typeAt(text.size() / 2);
-    row.typeEnd = typeAt(text.size());
-    area.undo();
-    if (area.textLength() != text.size())
-        qFatal("typing was not undone");
+    if (length != text.size())
+        qFatal("the text area holds %lld units, the file %lld", qlonglong(length), qlonglong(text.size()));
 
     const qsizetype expected = text.indexOf(QString::fromLatin1(kMarker));
     const auto findNext = [&](const QString &findWhat, bool matchCase) {
@@ -387,18 +404,19 @@ int main(int argc, char **argv)
 
     std::printf("Medians of %d runs; the floor of each figure in brackets.\n", runs);
     std::printf("open: new window, read, decode, first screen painted (floor: read the bytes and decode them to a QString)\n");
-    std::printf("peak: the whole process (beside it: the file's bytes plus its UTF-16 text)\n");
-    std::printf("type: one character typed and painted; find: Find Next of a word at 99 %% (floor: QString::indexOf)\n");
+    std::printf("peak: the whole process after opening (beside it: the file's bytes plus its UTF-16 text); "
+                "typed: after the first key and the typing\n");
+    std::printf("first key: typed at 50 %% right after opening, to its repaint; type: one character typed and painted; find: Find Next of a word at 99 %% (floor: QString::indexOf)\n");
     std::printf("save: Save to a new file (floors: write() of the same bytes / write() and fdatasync())\n\n");
-    std::printf("| file | open ms | peak MB | type start / middle / end ms | find, case matched ms | find, case ignored ms | save ms |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| file | open ms | peak MB | typed peak MB | first key ms | type start / middle / end ms | find, case matched ms | find, case ignored ms | save ms |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
 
     QFile tsv(parser.value(QStringLiteral("tsv")));
     if (parser.isSet(QStringLiteral("tsv"))) {
         if (!tsv.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(tsv.fileName()));
-        tsv.write("file\tMB\topen\tread_decode\tpeak\tfile_and_text\ttype_start\ttype_middle\ttype_end\t"
+        tsv.write("file\tMB\topen\tread_decode\tpeak\tfile_and_text\tpeak_typed\tfirst_key\ttype_start\ttype_middle\ttype_end\t"
                   "find_case\tindexof_case\tfind_nocase\tindexof_nocase\tsave\twrite\twrite_sync\n");
     }
 
@@ -407,16 +425,16 @@ int main(int argc, char **argv)
         if (!QString::fromLatin1(sample.name).contains(only, Qt::CaseInsensitive))
             continue;
         const Row row = measure(sample, temporary->path(), sample.bytes > 50 * kMiB ? qMin(runs, 3) : runs);
-        std::printf("| %s | %s | %s | %.1f / %.1f / %.1f | %s | %s | %s |\n", qPrintable(row.name),
+        std::printf("| %s | %s | %s | %.0f | %.1f | %.1f / %.1f / %.1f | %s | %s | %s |\n", qPrintable(row.name),
                     qPrintable(figure(row.open, row.readDecode)), qPrintable(figure(row.peak, row.fileAndText)),
-                    row.typeStart, row.typeMiddle, row.typeEnd, qPrintable(figure(row.findCase, row.indexOfCase)),
+                    row.peakTyped, row.firstKey, row.typeStart, row.typeMiddle, row.typeEnd, qPrintable(figure(row.findCase, row.indexOfCase)),
                     qPrintable(figure(row.findNoCase, row.indexOfNoCase)),
                     qPrintable(figure(row.save, row.write).chopped(1) + QStringLiteral(" / %1)").arg(row.writeSync, 0, 'f', 0)));
         std::fflush(stdout);
         if (tsv.isOpen()) {
-            tsv.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\t%11\t%12\t%13\t%14\t%15\t%16\n")
+            tsv.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\t%11\t%12\t%13\t%14\t%15\t%16\t%17\t%18\n")
                           .arg(row.name).arg(row.megabytes).arg(row.open).arg(row.readDecode).arg(row.peak)
-                          .arg(row.fileAndText).arg(row.typeStart).arg(row.typeMiddle).arg(row.typeEnd)
+                          .arg(row.fileAndText).arg(row.peakTyped).arg(row.firstKey).arg(row.typeStart).arg(row.typeMiddle).arg(row.typeEnd)
                           .arg(row.findCase).arg(row.indexOfCase).arg(row.findNoCase).arg(row.indexOfNoCase)
                           .arg(row.save).arg(row.write).arg(row.writeSync).toUtf8());
         }
@@ -425,7 +443,7 @@ int main(int argc, char **argv)
         const double start = measureEmptyStart(runs);
         std::printf("\nempty start, process start to the first painted screen: %.0f ms\n", start);
         if (tsv.isOpen())
-            tsv.write(QStringLiteral("empty start\t0\t%1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n").arg(start).toUtf8());
+            tsv.write(QStringLiteral("empty start\t0\t%1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n").arg(start).toUtf8());
     }
     return 0;
 }

@@ -809,11 +809,12 @@ void tst_window::runningOutOfMemoryIsTold_data()
 void tst_window::runningOutOfMemoryIsTold()
 {
     QFETCH(bool, typed);
-    // 200 MB of text with no room after it: the next unit moves all of it,
-    // more than is left, while the message box still has what it needs.
+    // 200 MB of text with no room after it (the paste fills the 1 MB a new
+    // text keeps for its first edits): the next unit moves all of it, more
+    // than is left, while the message box still has what it needs.
     txtNote->setText(QString(100 << 20, u'a'));
     txtNote->setSelectionStart(txtNote->textLength());
-    txtNote->replaceSelection(QString(64 * 1024, u'b'));
+    txtNote->replaceSelection(QString(512 * 1024, u'b'));
     const qsizetype length = txtNote->textLength();
     txtNote->setFocus();
     QString told;

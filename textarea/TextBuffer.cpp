@@ -9,8 +9,20 @@
 
 namespace {
 
-// Room left for typing after an assignment, and the least a gap grows by.
+// The least room a text keeps for typing, and the least a gap grows by.
 constexpr qsizetype kMinimumGap = 64 * 1024;
+// The most room a text just assigned or loaded keeps for typing (1 MB): what
+// a user types and pastes at first, without adding to the memory a large file
+// takes at once.
+constexpr qsizetype kMaximumLoadGap = 512 * 1024;
+
+// The room to leave when the gap runs out in a text of `size` units: a share
+// of the text, so that filling gap after gap copies the text a bounded number
+// of times per unit typed.
+qsizetype grownGap(qsizetype size)
+{
+    return qMax(kMinimumGap, size / 8);
+}
 
 #ifdef Q_OS_LINUX
 constexpr size_t kHugePage = 2 * 1024 * 1024;
@@ -77,14 +89,17 @@ void TextBuffer::assign(QStringView text)
 {
     // Built aside: running out of memory leaves the text as it was.
     TextBuffer fresh;
-    fresh.reserve(text.size() + kMinimumGap);
+    fresh.reserve(text.size());
     fresh.append(text);
     *this = std::move(fresh);
 }
 
+// The pieces go in front of the gap, so what is left of the gap after the
+// last one is the room for the first edits: without it the first key typed
+// would copy the whole text into a larger block.
 void TextBuffer::reserve(qsizetype units)
 {
-    reserveGap(units);
+    reserveGap(units + qMin(grownGap(m_size + units), kMaximumLoadGap));
 }
 
 void TextBuffer::append(QStringView piece)
@@ -180,10 +195,12 @@ void TextBuffer::reserveGap(qsizetype length)
 {
     if (gapLength() >= length)
         return;
-    moveGapTo(m_size);
-    const qsizetype capacity = m_size + qMax(length, qMax(kMinimumGap, m_size / 8));
+    const qsizetype capacity = m_size + qMax(length, grownGap(m_size));
     Storage data = allocateUnits(capacity);
-    std::memcpy(data.get(), m_data.get(), size_t(m_size) * sizeof(char16_t));
+    // The gap keeps its place: each side of it is copied once.
+    const qsizetype after = m_size - m_gapStart;
+    std::memcpy(data.get(), m_data.get(), size_t(m_gapStart) * sizeof(char16_t));
+    std::memcpy(data.get() + capacity - after, m_data.get() + m_capacity - after, size_t(after) * sizeof(char16_t));
     m_data = std::move(data);
     m_capacity = capacity;
 }

@@ -19,6 +19,8 @@ public:
     TextBuffer();
 
     qsizetype size() const { return m_size; }
+    // The units the text can grow to before its storage is taken anew.
+    qsizetype capacity() const { return m_capacity; }
     char16_t at(qsizetype position) const
     {
         return position < m_gapStart ? m_data[position] : m_data[position + gapLength()];
@@ -33,7 +35,8 @@ public:
     void assign(QStringView text);
     // Building a text at its end, a piece at a time (loading a file): room
     // for `units` more, then the pieces. Costs no more than assigning the
-    // whole text at once.
+    // whole text at once. Like an assigned text, the built one keeps room
+    // for its first edits.
     void reserve(qsizetype units);
     void append(QStringView piece);
     void replace(qsizetype from, qsizetype length, QStringView text);

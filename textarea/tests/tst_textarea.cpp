@@ -365,10 +365,11 @@ void TextAreaTest::loadingKeepsTheTextUntilDone()
 void TextAreaTest::runningOutOfMemoryChangesNothing()
 {
     // 40 MB of text with no room left after it, so the next unit typed must
-    // move the whole text into a larger block.
+    // move the whole text into a larger block: the paste fills the 1 MB a
+    // new text keeps for its first edits.
     area->setText(QString(20 << 20, u'a'));
     area->setSelectionStart(area->textLength());
-    area->replaceSelection(QString(64 * 1024, u'b'));
+    area->replaceSelection(QString(512 * 1024, u'b'));
     const qsizetype length = area->textLength();
     changes = 0;
     QSignalSpy outOfMemory(area, &PlainTextArea::outOfMemory);

@@ -17,6 +17,9 @@ private slots:
     void linesFollowRandomEdits_data();
     void linesFollowRandomEdits();
     void piecesAppendedMakeTheText();
+    void newTextKeepsRoomForEdits_data();
+    void newTextKeepsRoomForEdits();
+    void typingGrowsTheStorageRarely();
     void seamsKeepClustersAndFollowBlanks_data();
     void seamsKeepClustersAndFollowBlanks();
     void editsKeepTheRowsBefore_data();
@@ -175,6 +178,63 @@ void TextBufferTest::piecesAppendedMakeTheText()
         }
         QCOMPARE(compareLines(buffer, text), QString());
     }
+}
+
+void TextBufferTest::newTextKeepsRoomForEdits_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("loaded");
+    // The large sizes take the storage of large texts.
+    for (qsizetype size : {qsizetype(1000), qsizetype(3'000'000)}) {
+        QTest::addRow("%lld assigned", qlonglong(size)) << size << false;
+        QTest::addRow("%lld loaded", qlonglong(size)) << size << true;
+    }
+}
+
+// A text loaded with just the room it needs, or assigned, takes a key and a
+// paste in its middle in the storage it has: the first edit of a large file
+// does not copy the whole text.
+void TextBufferTest::newTextKeepsRoomForEdits()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(bool, loaded);
+    QString text(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        text[i] = i % 80 == 79 ? u'\n' : QChar(char16_t(u'a' + i % 26));
+    TextBuffer buffer;
+    if (loaded) {
+        buffer.reserve(size);
+        for (qsizetype from = 0; from < size; from += 65536)
+            buffer.append(QStringView(text).sliced(from, qMin<qsizetype>(65536, size - from)));
+    } else {
+        buffer.assign(text);
+    }
+    const qsizetype capacity = buffer.capacity();
+    const QString pasted = QString(1000, u'p');
+    buffer.replace(size / 2, 0, QStringLiteral("x"));
+    buffer.replace(size / 2 + 1, 0, pasted);
+    text.insert(size / 2, QStringLiteral("x") + pasted);
+    QCOMPARE(buffer.capacity(), capacity);
+    QVERIFY(buffer.view() == QStringView(text));
+}
+
+// Each time the room runs out it grows by a share of the text, the gap
+// keeping its place in the middle: a text that doubles by typing is copied
+// a few times, not once per fixed stretch typed.
+void TextBufferTest::typingGrowsTheStorageRarely()
+{
+    constexpr qsizetype size = 1'000'000;
+    TextBuffer buffer;
+    buffer.reserve(size);
+    buffer.append(QString(size, u'a'));
+    int grown = 0;
+    for (qsizetype typed = 0; typed < size; ++typed) {
+        const qsizetype capacity = buffer.capacity();
+        buffer.replace(size / 2 + typed, 0, QStringLiteral("b"));
+        grown += buffer.capacity() != capacity;
+    }
+    QVERIFY2(grown <= 10, qPrintable(QStringLiteral("the storage grew %1 times").arg(grown)));
+    QVERIFY(buffer.view() == QString(size / 2, u'a') + QString(size, u'b') + QString(size / 2, u'a'));
 }
 
 void TextBufferTest::seamsKeepClustersAndFollowBlanks_data()
