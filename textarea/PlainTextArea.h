@@ -331,24 +331,28 @@ private:
     QBasicTimer m_caretTimer;
     bool m_caretShown = true;
     QBasicTimer m_dragTimer;
-    QPoint m_dragPoint;
-    bool m_dragging = false;
-    SelectionUnit m_selectionUnit = SelectionUnit::Character;
-    // The word or line a double or triple click selected, kept selected
-    // while the drag goes on.
-    qsizetype m_unitFrom = 0;
-    qsizetype m_unitTo = 0;
-    // Where and when the last double click was, for a third click to
-    // select the line.
-    bool m_tripleClickPending = false;
-    ulong m_doubleClickTime = 0;
-    QPoint m_doubleClickPoint;
-    // A press inside the selection: a drag of the text, or at release a
-    // click that places the caret.
-    bool m_pressedInSelection = false;
-    QPoint m_pressPoint;
-    // Where text dragged over the area would be dropped, or -1.
-    qsizetype m_dropCaret = -1;
+    // What the mouse is in the middle of (PlainTextAreaMouse.cpp).
+    struct MouseGesture
+    {
+        QPoint dragPoint;
+        bool dragging = false;
+        SelectionUnit selectionUnit = SelectionUnit::Character;
+        // The word or line a double or triple click selected, kept selected
+        // while the drag goes on.
+        qsizetype unitFrom = 0;
+        qsizetype unitTo = 0;
+        // Where and when the last double click was, for a third click to
+        // select the line.
+        bool tripleClickPending = false;
+        ulong doubleClickTime = 0;
+        QPoint doubleClickPoint;
+        // A press inside the selection: a drag of the text, or at release a
+        // click that places the caret.
+        bool pressedInSelection = false;
+        QPoint pressPoint;
+        // Where text dragged over the area would be dropped, or -1.
+        qsizetype dropCaret = -1;
+    } m_mouse;
     // Text handed out by reference: the primary selection and the data of a
     // drag from the area, each while it is alive.
     QPointer<TextAreaMimeData> m_primary;

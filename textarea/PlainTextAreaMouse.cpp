@@ -31,25 +31,25 @@ void PlainTextArea::mousePressEvent(QMouseEvent *event)
     const qsizetype position = positionAt(point);
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     // A third click soon after a double click, where it was, selects the line.
-    const bool tripleClick = m_tripleClickPending
-        && event->timestamp() - m_doubleClickTime < ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval())
-        && (point - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance();
-    m_tripleClickPending = false;
+    const bool tripleClick = m_mouse.tripleClickPending
+        && event->timestamp() - m_mouse.doubleClickTime < ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        && (point - m_mouse.doubleClickPoint).manhattanLength() < QApplication::startDragDistance();
+    m_mouse.tripleClickPending = false;
     if (tripleClick) {
         selectUnit(SelectionUnit::Line, lineStartOf(position), nextLineStartOf(position));
     } else if (!shift && selectionLength() > 0 && position >= selectionStart()
                && position <= selectionStart() + selectionLength()) {
         // The selection stays: this may be the start of dragging it away.
-        m_pressedInSelection = true;
-        m_pressPoint = point;
+        m_mouse.pressedInSelection = true;
+        m_mouse.pressPoint = point;
         return;
     } else {
-        m_selectionUnit = SelectionUnit::Character;
+        m_mouse.selectionUnit = SelectionUnit::Character;
         // Past the end of a row the caret shows at that end.
         selectInRow(shift ? m_anchor : position, position, rowAt(point));
         claimPrimarySelection();
     }
-    m_dragging = true;
+    m_mouse.dragging = true;
 }
 
 void PlainTextArea::mouseMoveEvent(QMouseEvent *event)
@@ -57,19 +57,19 @@ void PlainTextArea::mouseMoveEvent(QMouseEvent *event)
     if (!(event->buttons() & Qt::LeftButton))
         return;
     const QPoint point = event->position().toPoint();
-    if (m_pressedInSelection) {
-        if ((point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-            m_pressedInSelection = false;
+    if (m_mouse.pressedInSelection) {
+        if ((point - m_mouse.pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            m_mouse.pressedInSelection = false;
             startDrag();
         }
         return;
     }
-    if (!m_dragging)
+    if (!m_mouse.dragging)
         return;
-    m_dragPoint = point;
-    extendSelection(positionAt(m_dragPoint));
+    m_mouse.dragPoint = point;
+    extendSelection(positionAt(m_mouse.dragPoint));
     // Dragging past the edge scrolls on while the mouse stays there.
-    if (viewport()->rect().contains(m_dragPoint))
+    if (viewport()->rect().contains(m_mouse.dragPoint))
         m_dragTimer.stop();
     else if (!m_dragTimer.isActive())
         m_dragTimer.start(50, this);
@@ -81,13 +81,13 @@ void PlainTextArea::mouseReleaseEvent(QMouseEvent *event)
         pastePrimarySelection(event->position().toPoint());
     } else if (event->button() == Qt::LeftButton) {
         // A click inside the selection that dragged nothing places the caret.
-        if (m_pressedInSelection) {
+        if (m_mouse.pressedInSelection) {
             const QPoint point = event->position().toPoint();
             const qsizetype position = positionAt(point);
             selectInRow(position, position, rowAt(point));
         }
-        m_pressedInSelection = false;
-        m_dragging = false;
+        m_mouse.pressedInSelection = false;
+        m_mouse.dragging = false;
         m_dragTimer.stop();
     }
 }
@@ -96,23 +96,23 @@ void PlainTextArea::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressedInSelection = false;
+    m_mouse.pressedInSelection = false;
     // The word (or run of blanks or punctuation) under the mouse.
     const auto [from, to] = wordAt(positionAt(event->position().toPoint()));
     selectUnit(SelectionUnit::Word, from, to);
-    m_dragging = true;
-    m_tripleClickPending = true;
-    m_doubleClickTime = event->timestamp();
-    m_doubleClickPoint = event->position().toPoint();
+    m_mouse.dragging = true;
+    m_mouse.tripleClickPending = true;
+    m_mouse.doubleClickTime = event->timestamp();
+    m_mouse.doubleClickPoint = event->position().toPoint();
 }
 
 // Selects the word or line a click chose; a drag from there keeps it
 // selected and goes on by the same unit.
 void PlainTextArea::selectUnit(SelectionUnit unit, qsizetype from, qsizetype to)
 {
-    m_selectionUnit = unit;
-    m_unitFrom = from;
-    m_unitTo = to;
+    m_mouse.selectionUnit = unit;
+    m_mouse.unitFrom = from;
+    m_mouse.unitTo = to;
     select(from, to);
     claimPrimarySelection();
 }
@@ -124,22 +124,22 @@ void PlainTextArea::extendSelection(qsizetype position)
 {
     qsizetype from = position;
     qsizetype to = position;
-    if (m_selectionUnit == SelectionUnit::Line) {
+    if (m_mouse.selectionUnit == SelectionUnit::Line) {
         from = lineStartOf(position);
         to = nextLineStartOf(position);
-    } else if (m_selectionUnit == SelectionUnit::Word && position > lineStartOf(position)) {
+    } else if (m_mouse.selectionUnit == SelectionUnit::Word && position > lineStartOf(position)) {
         const auto word = wordAt(position - 1);
         if (word.second > position) {
             from = word.first;
             to = word.second;
         }
     }
-    if (m_selectionUnit == SelectionUnit::Character)
+    if (m_mouse.selectionUnit == SelectionUnit::Character)
         select(m_anchor, position);
-    else if (from < m_unitFrom)
-        select(m_unitTo, from);
+    else if (from < m_mouse.unitFrom)
+        select(m_mouse.unitTo, from);
     else
-        select(m_unitFrom, qMax(to, m_unitTo));
+        select(m_mouse.unitFrom, qMax(to, m_mouse.unitTo));
     claimPrimarySelection();
 }
 
@@ -147,17 +147,17 @@ void PlainTextArea::extendSelection(qsizetype position)
 // there; so does dragging text onto the area's top or bottom row.
 void PlainTextArea::scrollWhileDragging()
 {
-    const bool dropping = m_dropCaret >= 0;
+    const bool dropping = m_mouse.dropCaret >= 0;
     const int margin = dropping ? rowHeight() : 0;
     QScrollBar *vertical = verticalScrollBar();
-    if (m_dragPoint.y() < margin)
+    if (m_mouse.dragPoint.y() < margin)
         vertical->setValue(vertical->value() - 1);
-    else if (m_dragPoint.y() >= viewport()->height() - margin)
+    else if (m_mouse.dragPoint.y() >= viewport()->height() - margin)
         vertical->setValue(vertical->value() + 1);
     if (dropping)
-        showDropCaret(positionAt(m_dragPoint));
+        showDropCaret(positionAt(m_mouse.dragPoint));
     else
-        extendSelection(positionAt(m_dragPoint));
+        extendSelection(positionAt(m_mouse.dragPoint));
 }
 
 // Shift turns the wheel sideways, as in other editors (rather than paging,
@@ -236,9 +236,9 @@ void PlainTextArea::dragMoveEvent(QDragMoveEvent *event)
     }
     event->setDropAction(dropActionFor(*event));
     event->accept();
-    m_dragPoint = event->position().toPoint();
-    showDropCaret(positionAt(m_dragPoint));
-    const bool nearEdge = m_dragPoint.y() < rowHeight() || m_dragPoint.y() >= viewport()->height() - rowHeight();
+    m_mouse.dragPoint = event->position().toPoint();
+    showDropCaret(positionAt(m_mouse.dragPoint));
+    const bool nearEdge = m_mouse.dragPoint.y() < rowHeight() || m_mouse.dragPoint.y() >= viewport()->height() - rowHeight();
     if (!nearEdge)
         m_dragTimer.stop();
     else if (!m_dragTimer.isActive())
@@ -279,17 +279,17 @@ void PlainTextArea::showDropCaret(qsizetype position)
 {
     if (position < 0)
         m_dragTimer.stop();
-    if (position == m_dropCaret)
+    if (position == m_mouse.dropCaret)
         return;
-    m_dropCaret = position;
+    m_mouse.dropCaret = position;
     viewport()->update();
 }
 
 void PlainTextArea::paintDropCaret(QPainter &painter) const
 {
-    if (m_dropCaret < 0)
+    if (m_mouse.dropCaret < 0)
         return;
-    const QRect place = characterRect(m_dropCaret);
+    const QRect place = characterRect(m_mouse.dropCaret);
     painter.fillRect(QRect(place.left(), place.top(), 1, place.height()), m_textColor);
 }
 
