@@ -203,8 +203,10 @@ void PlainTextArea::selectInRow(qsizetype anchor, qsizetype caret, qsizetype row
 // the text stays as it was (a selected character typed over itself).
 void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
 {
-    const QString removed = textBetween(from, to);
-    const bool same = removed == text;
+    // A text put over the same text (pasting what is selected) changes
+    // nothing and copies nothing.
+    const bool same = to - from == text.size() && m_buffer.holdsAt(from, text);
+    const QString removed = same ? text : textBetween(from, to);
     if (!same) {
         keepHandedOutText();
         // The text first: an edit that runs out of memory changes nothing.
