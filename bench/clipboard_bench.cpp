@@ -1,6 +1,6 @@
 // Huge clipboard texts in the real editor: a generated file is opened, then
-// Select All and Copy, then Paste over the whole selection and Paste at the
-// end, each through the editor's own commands and up to the repainted screen. Prints the time of
+// Select All and Copy, then Paste over the whole selection, Paste at the end
+// and Paste into a new window's empty document, each through the editor's own commands and up to the repainted screen. Prints the time of
 // each step and the process's peak memory after it, beside the open of the
 // same file.
 //
@@ -130,8 +130,20 @@ void measure(qsizetype megabytes, bool crlf, const QString &folder)
     const double pasteEndPeak = peakMegabytes();
     if (areaOf(*window).textLength() != 2 * length || qHash(areaOf(*window).textBetween(length, 2 * length)) != before)
         qFatal("the text pasted at the end differs from the copied one");
-    std::printf("| %lld MB %s | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f |\n", qlonglong(megabytes),
-                crlf ? "CRLF" : "LF", open, openPeak, copy, copyPeak, paste, pastePeak, pasteEnd, pasteEndPeak);
+    // A new document takes CR LF, so a copied LF text has its breaks converted.
+    window.reset();
+    auto fresh = std::make_unique<frmSDI>();
+    fresh->show();
+    paintScreen(*fresh);
+    resetPeakMemory();
+    const double pasteNew = milliseconds([&] {
+        PasteText(fresh->context());
+        paintScreen(*fresh);
+    });
+    const double pasteNewPeak = peakMegabytes();
+    std::printf("| %lld MB %s | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f |\n", qlonglong(megabytes),
+                crlf ? "CRLF" : "LF", open, openPeak, copy, copyPeak, paste, pastePeak, pasteEnd, pasteEndPeak, pasteNew,
+                pasteNewPeak);
     std::fflush(stdout);
 }
 
@@ -150,7 +162,7 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     QTemporaryDir folder;
-    std::printf("| text | open ms / peak MB | select all + copy ms / peak MB | paste over all ms / peak MB | paste at end ms / peak MB |\n|---|---|---|---|---|\n");
+    std::printf("| text | open ms / peak MB | select all + copy ms / peak MB | paste over all ms / peak MB | paste at end ms / peak MB | paste into a new document ms / peak MB |\n|---|---|---|---|---|---|\n");
     for (const QString &size : parser.value(QStringLiteral("mb")).split(u','))
         measure(size.toLongLong(), parser.isSet(QStringLiteral("crlf")), folder.path());
     return 0;
