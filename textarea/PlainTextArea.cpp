@@ -5,6 +5,27 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
+namespace {
+
+// Calls `found(position, length)` for each line break of `text` in order:
+// CR LF (two units), a lone CR or a lone LF.
+template<typename Found>
+void forEachLineBreak(QStringView text, Found found)
+{
+    const auto isBreak = [](char16_t unit) { return unit == u'\r' || unit == u'\n'; };
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    for (const char16_t *unit = std::find_if(begin, end, isBreak); unit != end;) {
+        const qsizetype length = *unit == u'\r' && unit + 1 != end && unit[1] == u'\n' ? 2 : 1;
+        found(unit - begin, length);
+        unit = std::find_if(unit + length, end, isBreak);
+    }
+}
+
+} // namespace
+
 PlainTextArea::PlainTextArea(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_font(QStringLiteral("Times New Roman"))
@@ -182,8 +203,10 @@ void PlainTextArea::selectInRow(qsizetype anchor, qsizetype caret, qsizetype row
 // the text stays as it was (a selected character typed over itself).
 void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
 {
-    const QString removed = textBetween(from, to);
-    const bool same = removed == text;
+    // A text put over the same text (pasting what is selected) changes
+    // nothing and copies nothing.
+    const bool same = to - from == text.size() && m_buffer.holdsAt(from, text);
+    const QString removed = same ? text : textBetween(from, to);
     if (!same) {
         keepHandedOutText();
         // The text first: an edit that runs out of memory changes nothing.
@@ -263,13 +286,33 @@ void PlainTextArea::useLineBreakOf(QStringView text)
     m_lineBreak = lf && !cr ? QStringLiteral("\n") : cr && !lf ? QStringLiteral("\r") : QStringLiteral("\r\n");
 }
 
+// The text with each of its line breaks (CR LF, a lone CR, a lone LF) made
+// the document's. A text whose breaks all are already comes back as the same
+// string, sharing its units: a pasted text of hundreds of megabytes is not
+// copied for nothing. Otherwise it is scanned once for the size and
+// converted in one pass.
 QString PlainTextArea::withDocumentBreaks(const QString &text) const
 {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
+    const QStringView lineBreak = m_lineBreak;
+    qsizetype breaks = 0;
+    qsizetype breakUnits = 0;
+    bool otherBreak = false;
+    forEachLineBreak(text, [&](qsizetype position, qsizetype length) {
+        ++breaks;
+        breakUnits += length;
+        otherBreak = otherBreak || QStringView(text).sliced(position, length) != lineBreak;
+    });
+    if (!otherBreak)
         return text;
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    if (m_lineBreak != QStringLiteral("\n"))
-        normalized.replace(QStringLiteral("\n"), m_lineBreak);
-    return normalized;
+    QString converted(text.size() - breakUnits + breaks * lineBreak.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(converted.data());
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    qsizetype copied = 0;
+    forEachLineBreak(text, [&](qsizetype position, qsizetype length) {
+        out = std::copy(units + copied, units + position, out);
+        out = std::copy(lineBreak.utf16(), lineBreak.utf16() + lineBreak.size(), out);
+        copied = position + length;
+    });
+    std::copy(units + copied, units + text.size(), out);
+    return converted;
 }

@@ -79,6 +79,15 @@ QString TextBuffer::mid(qsizetype from, qsizetype length) const
     return text;
 }
 
+bool TextBuffer::holdsAt(qsizetype from, QStringView text) const
+{
+    if (from < 0 || from + text.size() > m_size)
+        return false;
+    const qsizetype before = qBound<qsizetype>(0, m_gapStart - from, text.size());
+    return QStringView(m_data.get() + from, before) == text.first(before)
+        && QStringView(m_data.get() + from + before + gapLength(), text.size() - before) == text.sliced(before);
+}
+
 QStringView TextBuffer::view() const
 {
     moveGapTo(m_size);

@@ -26,6 +26,9 @@ public:
         return position < m_gapStart ? m_data[position] : m_data[position + gapLength()];
     }
     QString mid(qsizetype from, qsizetype length) const;
+    // Whether the units from `from` on are those of `text`, compared where
+    // they lie: nothing is copied and the gap stays where it is.
+    bool holdsAt(qsizetype from, QStringView text) const;
 
     // The whole text in one piece: the gap moves to the end first.
     QStringView view() const;

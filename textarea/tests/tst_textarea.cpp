@@ -293,20 +293,32 @@ void TextAreaTest::selTextReplacesSelectionAndLeavesCaretAfter()
 void TextAreaTest::selTextTakesTheDocumentLineBreak_data()
 {
     QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("CR LF document") << QStringLiteral("x\r\ny") << QStringLiteral("1\r\n2\r\n3\r\n4x\r\ny");
-    QTest::newRow("LF document") << QStringLiteral("x\ny") << QStringLiteral("1\n2\n3\n4x\ny");
-    QTest::newRow("CR document") << QStringLiteral("x\ry") << QStringLiteral("1\r2\r3\r4x\ry");
-    QTest::newRow("mixed document") << QStringLiteral("x\ny\r\n") << QStringLiteral("1\r\n2\r\n3\r\n4x\ny\r\n");
-    QTest::newRow("new document") << QString() << QStringLiteral("1\r\n2\r\n3\r\n4");
+    const QString mixed = QStringLiteral("1\r\n2\n3\r4");
+    QTest::newRow("CR LF document") << QStringLiteral("x\r\ny") << mixed << QStringLiteral("1\r\n2\r\n3\r\n4x\r\ny");
+    QTest::newRow("LF document") << QStringLiteral("x\ny") << mixed << QStringLiteral("1\n2\n3\n4x\ny");
+    QTest::newRow("CR document") << QStringLiteral("x\ry") << mixed << QStringLiteral("1\r2\r3\r4x\ry");
+    QTest::newRow("mixed document") << QStringLiteral("x\ny\r\n") << mixed << QStringLiteral("1\r\n2\r\n3\r\n4x\ny\r\n");
+    QTest::newRow("new document") << QString() << mixed << QStringLiteral("1\r\n2\r\n3\r\n4");
+    QTest::newRow("the document's breaks already") << QStringLiteral("x\ny") << QStringLiteral("\n1\n\n2\n")
+                                                   << QStringLiteral("\n1\n\n2\nx\ny");
+    QTest::newRow("CR LF text in a CR LF document") << QStringLiteral("x\r\ny") << QStringLiteral("1\r\n2\r\n")
+                                                    << QStringLiteral("1\r\n2\r\nx\r\ny");
+    QTest::newRow("LF CR is two breaks, a CR at the end one") << QStringLiteral("x\r\ny") << QStringLiteral("1\n\r2\r")
+                                                              << QStringLiteral("1\r\n\r\n2\r\nx\r\ny");
+    QTest::newRow("CR CR LF is two breaks") << QStringLiteral("x\ny") << QStringLiteral("\r1\r\r\n2")
+                                            << QStringLiteral("\n1\n\n2x\ny");
+    QTest::newRow("no break") << QStringLiteral("x\ry") << QStringLiteral("12") << QStringLiteral("12x\ry");
 }
 
 void TextAreaTest::selTextTakesTheDocumentLineBreak()
 {
     QFETCH(QString, document);
+    QFETCH(QString, pasted);
     QFETCH(QString, expected);
     area->setText(document);
-    area->replaceSelection(QStringLiteral("1\r\n2\n3\r4"));
+    area->replaceSelection(pasted);
     QCOMPARE(area->text(), expected);
 }
 

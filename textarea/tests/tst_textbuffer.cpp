@@ -17,6 +17,7 @@ private slots:
     void linesFollowRandomEdits_data();
     void linesFollowRandomEdits();
     void piecesAppendedMakeTheText();
+    void holdsAtComparesAcrossTheGap();
     void newTextKeepsRoomForEdits_data();
     void newTextKeepsRoomForEdits();
     void typingGrowsTheStorageRarely();
@@ -178,6 +179,28 @@ void TextBufferTest::piecesAppendedMakeTheText()
         }
         QCOMPARE(compareLines(buffer, text), QString());
     }
+}
+
+// An edit leaves the gap after it, so every stretch of the text lies before
+// it, after it or on both sides.
+void TextBufferTest::holdsAtComparesAcrossTheGap()
+{
+    TextBuffer buffer;
+    buffer.assign(u"abcdef");
+    buffer.replace(3, 0, u"X");
+    const QString text = QStringLiteral("abcXdef");
+    for (qsizetype from = 0; from <= text.size(); ++from) {
+        for (qsizetype length = 0; from + length <= text.size(); ++length) {
+            QString stretch = text.mid(from, length);
+            QVERIFY2(buffer.holdsAt(from, stretch), qPrintable(stretch));
+            for (qsizetype changed = 0; changed < length; ++changed) {
+                QString other = stretch;
+                other[changed] = u'?';
+                QVERIFY2(!buffer.holdsAt(from, other), qPrintable(other));
+            }
+        }
+    }
+    QVERIFY(!buffer.holdsAt(5, u"efg"));
 }
 
 void TextBufferTest::newTextKeepsRoomForEdits_data()
