@@ -1,6 +1,7 @@
 // Huge clipboard texts in the real editor: a generated file is opened, then
-// Select All and Copy, then Paste over the whole selection, Paste at the end
-// and Paste into a new window's empty document, each through the editor's own commands and up to the repainted screen. Prints the time of
+// Select All and Copy, then Paste over the whole selection, Paste at the
+// end and Paste into a new window's empty document, each through the
+// editor's own commands and up to the repainted screen. Prints the time of
 // each step and the process's peak memory after it, beside the open of the
 // same file.
 //
