@@ -9,6 +9,7 @@
 // Run with QT_QPA_PLATFORM=offscreen (the clipboard stays in the process) or
 // under xvfb-run (the clipboard goes through the X server).
 
+#include "PeakMemory.h"
 #include "editing/EditingCommands.h"
 #include "textarea/PlainTextArea.h"
 #include "window/frmSDI.h"
@@ -21,7 +22,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -51,27 +51,6 @@ double milliseconds(const std::function<void()> &run)
     timer.start();
     run();
     return timer.nsecsElapsed() / 1e6;
-}
-
-// The process's peak resident memory since the last reset, in MB.
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
-}
-
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
 }
 
 PlainTextArea &areaOf(frmSDI &window)

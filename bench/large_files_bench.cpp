@@ -9,6 +9,7 @@
 // large_files_bench [--runs N] [--only NAME] [--folder DIR] [--tsv FILE]
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 
+#include "PeakMemory.h"
 #include "document/TextFile.h"
 #include "textarea/PlainTextArea.h"
 #include "search/FindNextMatch.h"
@@ -28,7 +29,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -124,27 +124,6 @@ double medianOf(int runs, const std::function<void()> &run, const std::function<
         times.append(milliseconds(run));
     }
     return median(times);
-}
-
-// The process's peak resident memory since the last reset, in MB.
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
-}
-
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
 }
 
 qint64 monotonicNanoseconds()
