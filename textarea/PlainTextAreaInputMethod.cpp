@@ -2,10 +2,11 @@
 // what they commit, and what they are told of the text around the caret.
 #include "PlainTextArea.h"
 
+#include "TextClusters.h"
+
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <new>
@@ -155,15 +156,8 @@ std::pair<qsizetype, qsizetype> PlainTextArea::surroundingRange() const
 // between the halves of a surrogate pair.
 qsizetype PlainTextArea::clusterStart(qsizetype position, qsizetype floor) const
 {
-    constexpr qsizetype kReach = 32;
-    const qsizetype from = qMax(floor, position - kReach);
-    const QString piece = textBetween(from, qMin(m_buffer.size(), position + kReach));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece);
-    finder.setPosition(int(position - from));
-    if (finder.isAtBoundary())
-        return position;
-    const qsizetype boundary = finder.toPreviousBoundary();
-    return boundary > 0 || from == floor ? from + boundary : characterPosition(position);
+    const qsizetype start = TextClusters::startAtOrBefore(m_buffer, position, floor, m_buffer.size());
+    return start >= 0 ? start : characterPosition(position);
 }
 
 // Where the caret shows at `position`, in the area's coordinates.

@@ -9,6 +9,10 @@ namespace {
 // of flags that long is cut wrongly.
 constexpr qsizetype kReach = 128;
 
+// How many units on either side of a position startAtOrBefore reads: more
+// than any character of real text holds.
+constexpr qsizetype kNearReach = 32;
+
 bool isLineBreak(char16_t unit)
 {
     return unit == u'\r' || unit == u'\n';
@@ -55,6 +59,18 @@ bool certainBoundary(const TextBuffer &buffer, qsizetype position)
     if (isLineBreak(before) || isLineBreak(after))
         return true;
     return standsAlone(before) && !joinsPrevious(codePointAt(buffer, position));
+}
+
+// Units below the combining marks: two of them in a row, but for CR LF, are
+// always two characters.
+bool isPlain(char16_t unit)
+{
+    return unit < 0x300;
+}
+
+bool isRegionalIndicator(char16_t high, char16_t low)
+{
+    return high == 0xD83C && low >= 0xDDE6 && low <= 0xDDFF;
 }
 
 bool splitsPair(const TextBuffer &buffer, qsizetype position)
@@ -120,4 +136,27 @@ qsizetype TextClusters::backspaceStart(const TextBuffer &buffer, qsizetype posit
     if (last > start && QChar::isLetter(codePointAt(buffer, start)))
         return last;
     return start;
+}
+
+qsizetype TextClusters::startAtOrBefore(const TextBuffer &buffer, qsizetype position, qsizetype floor,
+                                        qsizetype ceiling)
+{
+    if (position <= floor || position >= ceiling)
+        return position;
+    const char16_t before = buffer.at(position - 1);
+    const char16_t after = buffer.at(position);
+    if (isPlain(before) && isPlain(after) && !(before == u'\r' && after == u'\n'))
+        return position;
+    qsizetype from = qMax(floor, position - kNearReach);
+    if (from > floor && splitsPair(buffer, from))
+        --from;
+    while (from - 2 >= floor && isRegionalIndicator(buffer.at(from - 2), buffer.at(from - 1)))
+        from -= 2;
+    const QString units = buffer.mid(from, qMin(ceiling, position + kNearReach) - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
+    finder.setPosition(int(position - from));
+    if (finder.isAtBoundary())
+        return position;
+    const qsizetype previous = finder.toPreviousBoundary();
+    return previous > 0 || from == floor ? from + previous : -1;
 }

@@ -17,5 +17,11 @@ qsizetype endAfter(const TextBuffer &buffer, qsizetype position);
 // line break, but only the last code point after a letter with combining
 // marks, so an accent typed wrong goes without its letter.
 qsizetype backspaceStart(const TextBuffer &buffer, qsizetype position);
+// The last place a character starts at or before `position`, reading a few
+// dozen units around it and nothing before `floor` or past `ceiling`, both
+// of which stand where characters start: `floor` when the units from there
+// show no other, -1 when a character longer than the units read hides it.
+// A run of flags is read from its start, since flags pair from there.
+qsizetype startAtOrBefore(const TextBuffer &buffer, qsizetype position, qsizetype floor, qsizetype ceiling);
 
 } // namespace TextClusters

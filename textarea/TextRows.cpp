@@ -1,32 +1,17 @@
 #include "TextRows.h"
 
+#include "TextClusters.h"
+
 #include <QChar>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-// How many units on either side of a seam are read to find the clusters
-// there: more than any cluster of real text holds.
-constexpr qsizetype kClusterReach = 32;
-
 bool isBlank(char16_t unit)
 {
     return unit == u' ' || unit == u'\t' || (unit >= 0x80 && QChar::isSpace(unit));
-}
-
-// Units below the combining marks: within a line (so no CR LF), two of them
-// in a row are always two clusters.
-bool isPlain(char16_t unit)
-{
-    return unit < 0x300;
-}
-
-bool isRegionalIndicator(char16_t high, char16_t low)
-{
-    return high == 0xD83C && low >= 0xDDE6 && low <= 0xDDFF;
 }
 
 } // namespace
@@ -246,7 +231,7 @@ std::vector<qsizetype> TextRows::seamsOf(qsizetype line, std::vector<qsizetype> 
             const qsizetype end = lineStart + *next;
             const qsizetype length = end - start;
             if (length > kRowLength - kBlankReach && length <= kRowLength + kRowSlack
-                && clusterStartAtOrBefore(end, start, lineEnd) == end) {
+                && TextClusters::startAtOrBefore(m_buffer, end, start, lineEnd) == end) {
                 seams.insert(seams.end(), next, later.cend());
                 break;
             }
@@ -270,34 +255,12 @@ qsizetype TextRows::rowEnd(qsizetype start, qsizetype lineEnd) const
         return lineEnd;
     const qsizetype limit = start + kRowLength;
     for (qsizetype end = limit; end > limit - kBlankReach; --end) {
-        if (isBlank(m_buffer.at(end - 1)) && clusterStartAtOrBefore(end, start, lineEnd) == end)
+        if (isBlank(m_buffer.at(end - 1)) && TextClusters::startAtOrBefore(m_buffer, end, start, lineEnd) == end)
             return end;
     }
-    if (const qsizetype end = clusterStartAtOrBefore(limit, start, lineEnd); end > start)
+    if (const qsizetype end = TextClusters::startAtOrBefore(m_buffer, limit, start, lineEnd); end > start)
         return end;
     return QChar::isHighSurrogate(m_buffer.at(limit - 1)) && QChar::isLowSurrogate(m_buffer.at(limit)) ? limit - 1
                                                                                                        : limit;
 }
 
-// The last cluster boundary after `floor` and at or before `position`
-// (which is inside the line), found on the units around it; -1 when they
-// show none.
-qsizetype TextRows::clusterStartAtOrBefore(qsizetype position, qsizetype floor, qsizetype lineEnd) const
-{
-    if (isPlain(m_buffer.at(position - 1)) && isPlain(m_buffer.at(position)))
-        return position;
-    qsizetype from = qMax(floor, position - kClusterReach);
-    // Regional indicators pair into flags from the start of their run, so
-    // the units read start there, or at the row's start.
-    if (from > floor && QChar::isLowSurrogate(m_buffer.at(from)) && QChar::isHighSurrogate(m_buffer.at(from - 1)))
-        --from;
-    while (from - 2 >= floor && isRegionalIndicator(m_buffer.at(from - 2), m_buffer.at(from - 1)))
-        from -= 2;
-    const QString units = m_buffer.mid(from, qMin(lineEnd, position + kClusterReach) - from);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
-    finder.setPosition(int(position - from));
-    if (finder.isAtBoundary())
-        return position;
-    const qsizetype previous = finder.toPreviousBoundary();
-    return previous > 0 ? from + previous : -1;
-}

@@ -75,7 +75,6 @@ private:
     std::vector<qsizetype> seamsOf(qsizetype line, std::vector<qsizetype> kept = {},
                                    const std::vector<qsizetype> &later = {}) const;
     qsizetype rowEnd(qsizetype start, qsizetype lineEnd) const;
-    qsizetype clusterStartAtOrBefore(qsizetype position, qsizetype floor, qsizetype lineEnd) const;
 
     const TextBuffer &m_buffer;
     mutable bool m_stale = true;
