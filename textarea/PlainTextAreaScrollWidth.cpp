@@ -62,9 +62,12 @@ void PlainTextArea::widthAfterEdit(qsizetype from, qsizetype removed, qsizetype 
     updateScrollBars();
 }
 
+// Through the layout cache: the row an edit measures is the one the caret
+// and the next paint show, laid out once for all three.
 void PlainTextArea::measureRow(const TextRows::Row &row)
 {
-    noteRowWidth(row.start, row.end, rowWidth(*layOut(m_marks.display(textBetween(row.start, row.end), -1, 0))));
+    const RowLayout &laidOut = rowLayout(m_rows.rowOf(row.start));
+    noteRowWidth(row.start, row.end, rowWidth(*laidOut.layout));
 }
 
 // A row measured or laid out: the range grows to hold it.
