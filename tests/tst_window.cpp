@@ -799,20 +799,29 @@ void tst_window::droppedFileOpensAfterTheSavePrompt()
 
 void tst_window::runningOutOfMemoryIsTold_data()
 {
-    QTest::addColumn<bool>("typed");
-    QTest::newRow("a menu command") << false;
-    QTest::newRow("a typed key") << true;
+    QTest::addColumn<QString>("text");
+    // Nothing for the menu's Time/Date.
+    QTest::addColumn<QString>("typed");
+    // 200 MB of text in two bytes a unit, or 150 MB in one, with no room
+    // after it (the paste fills the 1 MB a new text keeps for its first
+    // edits): the next unit, or the first that needs two bytes, moves all
+    // of it into more than is left, while the message box still has what
+    // it needs.
+    const QString wide(100 << 20, QChar(0x3042));
+    const QString narrow(150 << 20, u'a');
+    QTest::newRow("a menu command") << wide << QString();
+    QTest::newRow("a typed key") << wide << QStringLiteral("x");
+    QTest::newRow("a wide key in a narrow text") << narrow << QStringLiteral("\u20ac");
 }
 
 // An edit that needs more memory than is left, from a menu entry or typed,
 // ends in a message rather than the end of the program; the text stays.
 void tst_window::runningOutOfMemoryIsTold()
 {
-    QFETCH(bool, typed);
-    // 200 MB of text with no room after it (the paste fills the 1 MB a new
-    // text keeps for its first edits): the next unit moves all of it, more
-    // than is left, while the message box still has what it needs.
-    txtNote->setText(QString(100 << 20, u'a'));
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    txtNote->setText(text);
+    text.clear();
     txtNote->setSelectionStart(txtNote->textLength());
     txtNote->replaceSelection(QString(512 * 1024, u'b'));
     const qsizetype length = txtNote->textLength();
@@ -827,8 +836,8 @@ void tst_window::runningOutOfMemoryIsTold()
 
     {
         ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(128 << 20));
-        if (typed)
-            QTest::keyClick(txtNote, Qt::Key_X);
+        if (!typed.isEmpty())
+            QTest::sendKeyEvent(QTest::Click, txtNote, Qt::Key_unknown, typed, Qt::NoModifier);
         else
             entry(QStringLiteral("mnuEditTime"))->trigger();
     }

@@ -49,12 +49,12 @@ PlainTextArea::~PlainTextArea() = default;
 
 QString PlainTextArea::text() const
 {
-    return m_buffer.view().toString();
+    return m_buffer.mid(0, m_buffer.size());
 }
 
 void PlainTextArea::setText(const QString &text)
 {
-    if (m_buffer.view() == text)
+    if (text.size() == m_buffer.size() && m_buffer.holdsAt(0, text))
         return;
     keepHandedOutText();
     // Built aside, so the text it takes the place of is there to report.
@@ -66,7 +66,7 @@ void PlainTextArea::setText(const QString &text)
 
 void PlainTextArea::readText(const std::function<void(QStringView text)> &use) const
 {
-    use(m_buffer.view());
+    m_buffer.read(0, m_buffer.size(), use);
 }
 
 bool PlainTextArea::loadText(const std::function<bool(Loader &loader)> &produce)
@@ -74,7 +74,7 @@ bool PlainTextArea::loadText(const std::function<bool(Loader &loader)> &produce)
     Loader loader;
     if (!produce(loader))
         return false;
-    if (loader.m_buffer.view() != m_buffer.view()) {
+    if (!(loader.m_buffer == m_buffer)) {
         keepHandedOutText();
         std::swap(m_buffer, loader.m_buffer);
         assigned(loader.m_buffer);
@@ -93,7 +93,7 @@ void PlainTextArea::assigned(const TextBuffer &previous)
     m_caretAtRowEnd = false;
     m_layouts.clear();
     cancelComposition();
-    useLineBreakOf(m_buffer.view());
+    useLineBreakOf(m_buffer);
     measureWidestRows();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -159,7 +159,7 @@ void PlainTextArea::undo()
 qsizetype PlainTextArea::find(QStringView pattern, qsizetype from, FindDirection direction,
                               Qt::CaseSensitivity caseSensitivity) const
 {
-    return FindInText(m_buffer.view(), pattern, from, direction, caseSensitivity);
+    return m_buffer.find(pattern, from, direction, caseSensitivity);
 }
 
 qsizetype PlainTextArea::lineEndOf(qsizetype position) const
@@ -279,7 +279,7 @@ void PlainTextArea::erase(qsizetype from, qsizetype to, UndoStep::Kind kind)
 
 // Only a text with one kind of lone break keeps it; new, CR LF and mixed
 // texts take CR LF.
-void PlainTextArea::useLineBreakOf(QStringView text)
+void PlainTextArea::useLineBreakOf(const TextBuffer &text)
 {
     const bool cr = text.contains(u'\r');
     const bool lf = text.contains(u'\n');

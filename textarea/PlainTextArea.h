@@ -46,8 +46,10 @@ public:
     QString text() const;
     // Replaces everything and empties the undo history.
     void setText(const QString &text);
-    // The text without a copy, valid during the call of `use` only.
-    void readText(const std::function<void(QStringView text)> &use) const;
+    // The text without a copy of the whole, handed to `use` in pieces in
+    // order, each valid during its call only. A piece never ends inside a
+    // surrogate pair.
+    void readText(const std::function<void(QStringView piece)> &use) const;
     // What a text is loaded through, piece by piece.
     class Loader
     {
@@ -217,7 +219,7 @@ private:
     // Editing.
     void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind);
     void assigned(const TextBuffer &previous);
-    void useLineBreakOf(QStringView text);
+    void useLineBreakOf(const TextBuffer &text);
     QString withDocumentBreaks(const QString &text) const;
     void typeText(const QString &text);
     void erase(qsizetype from, qsizetype to, UndoStep::Kind kind);

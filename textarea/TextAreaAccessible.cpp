@@ -51,12 +51,6 @@ void sendTextChange(PlainTextArea *area, qsizetype from, const QString &removed,
     }
 }
 
-// A string over the units of a view, valid while the view is.
-QString rawString(QStringView units)
-{
-    return QString::fromRawData(units.constData(), units.size());
-}
-
 } // namespace
 
 TextAreaAccessible::TextAreaAccessible(PlainTextArea *area)
@@ -85,9 +79,12 @@ void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const QStri
 void TextAreaAccessible::assigned(PlainTextArea *area, const TextBuffer &previous)
 {
     // The events live only during the call, so they may borrow the units of
-    // both buffers: a text of hundreds of megabytes is not copied for them.
-    if (reporting())
-        sendTextChange(area, 0, rawString(previous.view()), rawString(area->m_buffer.view()));
+    // both buffers where they are stored wide.
+    if (reporting()) {
+        previous.readWhole([area](const QString &removed) {
+            area->m_buffer.readWhole([&](const QString &inserted) { sendTextChange(area, 0, removed, inserted); });
+        });
+    }
     reportSelection(area, true);
 }
 

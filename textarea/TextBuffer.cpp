@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -9,89 +10,220 @@
 
 namespace {
 
-// The least room a text keeps for typing, and the least a gap grows by.
-constexpr qsizetype kMinimumGap = 64 * 1024;
-// The most room a text just assigned or loaded keeps for typing (1 MB): what
-// a user types and pastes at first, without adding to the memory a large file
-// takes at once.
+// The most room a text just assigned or loaded keeps for typing: what a user
+// types and pastes at first, without adding to the memory a large file takes
+// at once.
 constexpr qsizetype kMaximumLoadGap = 512 * 1024;
+// The units a narrow text is widened for reading at a time.
+constexpr qsizetype kReadPiece = 64 * 1024;
 
 // The room to leave when the gap runs out in a text of `size` units: a share
 // of the text, so that filling gap after gap copies the text a bounded number
 // of times per unit typed.
 qsizetype grownGap(qsizetype size)
 {
-    return qMax(kMinimumGap, size / 8);
+    return qMax(qsizetype(64 * 1024), size / 8);
+}
+
+bool fitsInBytes(QStringView text)
+{
+    // One pass that the compiler runs many units at a time.
+    const char16_t *units = text.utf16();
+    char16_t all = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        all |= units[i];
+    return all < 0x100;
+}
+
+void narrowInto(uchar *to, QStringView text)
+{
+    const char16_t *from = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        to[i] = uchar(from[i]);
+}
+
+void widenInto(char16_t *to, const uchar *from, qsizetype count)
+{
+    for (qsizetype i = 0; i < count; ++i)
+        to[i] = from[i];
+}
+
+QStringView viewOf(const char16_t *units, qsizetype count)
+{
+    return QStringView(units, count);
+}
+
+QLatin1StringView viewOf(const uchar *units, qsizetype count)
+{
+    return QLatin1StringView(reinterpret_cast<const char *>(units), count);
 }
 
 #ifdef Q_OS_LINUX
 constexpr size_t kHugePage = 2 * 1024 * 1024;
 
-size_t mappedBytes(qsizetype capacity)
+size_t mappedBytes(size_t bytes)
 {
-    const size_t bytes = size_t(capacity) * sizeof(char16_t);
     return bytes < 2 * kHugePage ? 0 : (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 #endif
 
 } // namespace
 
-TextBuffer::Storage TextBuffer::allocateUnits(qsizetype capacity)
+TextBuffer::Storage TextBuffer::allocate(size_t bytes)
 {
 #ifdef Q_OS_LINUX
-    if (const size_t bytes = mappedBytes(capacity)) {
-        void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block != MAP_FAILED) {
-            madvise(block, bytes, MADV_HUGEPAGE);
-            return Storage(static_cast<char16_t *>(block), Release{capacity});
-        }
+    if (const size_t mapped = mappedBytes(bytes)) {
+        void *block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(block, mapped, MADV_HUGEPAGE);
+        return Storage(static_cast<char *>(block), Release{bytes});
     }
 #endif
     // Left uninitialised: the text is written over it at once.
-    return Storage(new char16_t[size_t(capacity)], Release{capacity});
+    return Storage(new char[bytes], Release{bytes});
 }
 
-void TextBuffer::Release::operator()(char16_t *data) const
+void TextBuffer::Release::operator()(char *data) const
 {
 #ifdef Q_OS_LINUX
-    if (const size_t bytes = mappedBytes(capacity)) {
-        munmap(data, bytes);
+    if (const size_t mapped = mappedBytes(bytes)) {
+        munmap(data, mapped);
         return;
     }
 #endif
     delete[] data;
 }
 
-TextBuffer::TextBuffer()
-    : m_data(allocateUnits(kMinimumGap))
-    , m_capacity(kMinimumGap)
-    , m_lineStarts(1, 0)
+template<typename Use>
+void TextBuffer::forEachSide(qsizetype from, qsizetype to, Use &&use) const
 {
+    withUnits([&](const auto *data) {
+        if (from < m_gapStart && from < to)
+            use(viewOf(data + from, qMin(to, m_gapStart) - from), from);
+        if (to > m_gapStart && from < to) {
+            const qsizetype start = qMax(from, m_gapStart);
+            use(viewOf(data + start + gapLength(), to - start), start);
+        }
+    });
 }
 
 QString TextBuffer::mid(qsizetype from, qsizetype length) const
 {
     QString text(length, Qt::Uninitialized);
-    const qsizetype before = qBound<qsizetype>(0, m_gapStart - from, length);
-    std::memcpy(static_cast<void *>(text.data()), m_data.get() + from, size_t(before) * sizeof(char16_t));
-    std::memcpy(static_cast<void *>(text.data() + before), m_data.get() + from + before + gapLength(),
-                size_t(length - before) * sizeof(char16_t));
+    copyOut(from, from + length, reinterpret_cast<char16_t *>(text.data()));
     return text;
+}
+
+void TextBuffer::copyOut(qsizetype from, qsizetype to, char16_t *out) const
+{
+    forEachSide(from, to, [&](auto side, qsizetype start) {
+        if constexpr (std::is_same_v<decltype(side), QStringView>)
+            std::memcpy(out + start - from, side.utf16(), size_t(side.size()) * sizeof(char16_t));
+        else
+            widenInto(out + start - from, reinterpret_cast<const uchar *>(side.data()), side.size());
+    });
 }
 
 bool TextBuffer::holdsAt(qsizetype from, QStringView text) const
 {
     if (from < 0 || from + text.size() > m_size)
         return false;
-    const qsizetype before = qBound<qsizetype>(0, m_gapStart - from, text.size());
-    return QStringView(m_data.get() + from, before) == text.first(before)
-        && QStringView(m_data.get() + from + before + gapLength(), text.size() - before) == text.sliced(before);
+    bool same = true;
+    forEachSide(from, from + text.size(), [&](auto side, qsizetype start) {
+        same = same && text.sliced(start - from, side.size()).compare(side) == 0;
+    });
+    return same;
 }
 
-QStringView TextBuffer::view() const
+bool TextBuffer::operator==(const TextBuffer &other) const
 {
+    if (m_size != other.m_size)
+        return false;
+    bool same = true;
+    qsizetype compared = 0;
+    other.read(0, other.m_size, [&](QStringView piece) {
+        same = same && holdsAt(compared, piece);
+        compared += piece.size();
+    });
+    return same;
+}
+
+bool TextBuffer::contains(char16_t unit) const
+{
+    bool found = false;
+    forEachSide(0, m_size, [&](auto side, qsizetype) { found = found || side.contains(QChar(unit)); });
+    return found;
+}
+
+void TextBuffer::read(qsizetype from, qsizetype to, const std::function<void(QStringView piece)> &use) const
+{
+    if (m_wide) {
+        // A surrogate pair that the gap parts goes in a piece of its own.
+        const char16_t *data = units<char16_t>();
+        const bool parted = from < m_gapStart && m_gapStart < to && QChar::isHighSurrogate(data[m_gapStart - 1])
+                            && QChar::isLowSurrogate(data[m_gapStart + gapLength()]);
+        const qsizetype split = parted ? m_gapStart - 1 : m_gapStart;
+        if (from < split)
+            use(QStringView(data + from, qMin(to, split) - from));
+        if (parted) {
+            const char16_t pair[] = {data[m_gapStart - 1], data[m_gapStart + gapLength()]};
+            use(QStringView(pair, 2));
+        }
+        const qsizetype after = qMax(from, parted ? m_gapStart + 1 : m_gapStart);
+        if (after < to)
+            use(QStringView(data + after + gapLength(), to - after));
+        return;
+    }
+    QString piece(qMin(kReadPiece, to - from), Qt::Uninitialized);
+    for (qsizetype start = from; start < to; start += kReadPiece) {
+        const qsizetype length = qMin(kReadPiece, to - start);
+        copyOut(start, start + length, reinterpret_cast<char16_t *>(piece.data()));
+        use(QStringView(piece).first(length));
+    }
+}
+
+void TextBuffer::readWhole(const std::function<void(const QString &text)> &use) const
+{
+    if (!m_wide) {
+        use(mid(0, m_size));
+        return;
+    }
     moveGapTo(m_size);
-    return QStringView(m_data.get(), m_size);
+    use(QString::fromRawData(reinterpret_cast<const QChar *>(units<char16_t>()), m_size));
+}
+
+qsizetype TextBuffer::find(QStringView pattern, qsizetype from, FindDirection direction,
+                           Qt::CaseSensitivity caseSensitivity) const
+{
+    const bool down = direction == FindDirection::Down;
+    // An empty pattern is found where the search begins, within the text.
+    if (pattern.isEmpty())
+        return down ? (from > m_size ? -1 : qMax<qsizetype>(from, 0)) : (from < 0 ? -1 : qMin(from, m_size));
+
+    // The two sides of the gap are searched where they lie. A match across
+    // the gap is searched in a copy of the units around it: a pattern
+    // matches at most two units of the text for each of its own.
+    qsizetype found = -1;
+    const auto take = [&](qsizetype at) {
+        if (found < 0 || (down ? at < found : at > found))
+            found = at;
+    };
+    forEachSide(0, m_size, [&](auto side, qsizetype start) {
+        if (const qsizetype at = FindInText(side, pattern, from - start, direction, caseSensitivity); at >= 0)
+            take(start + at);
+    });
+    const qsizetype reach = 2 * pattern.size();
+    if (m_gapStart > 0 && m_gapStart < m_size) {
+        const qsizetype start = qMax<qsizetype>(0, m_gapStart - reach + 1);
+        const QString across = mid(start, qMin(m_size, m_gapStart + reach - 1) - start);
+        // Only a match that begins in front of the gap is one across it; any
+        // behind it was found on its side.
+        const qsizetype at = FindInText(across, pattern, from - start, direction, caseSensitivity);
+        if (at >= 0 && start + at < m_gapStart)
+            take(start + at);
+    }
+    return found;
 }
 
 void TextBuffer::assign(QStringView text)
@@ -116,53 +248,66 @@ void TextBuffer::append(QStringView piece)
     moveGapTo(m_size);
     if (gapLength() < piece.size())
         reserveGap(qMax(piece.size(), m_size / 2));
+    makeRoomFor(piece);
     const qsizetype from = m_size;
-    std::memcpy(m_data.get() + from, piece.data(), size_t(piece.size()) * sizeof(char16_t));
+    if (m_wide)
+        std::memcpy(units<char16_t>() + from, piece.utf16(), size_t(piece.size()) * sizeof(char16_t));
+    else
+        narrowInto(units<uchar>() + from, piece);
     m_size += piece.size();
     m_gapStart = m_size;
     // A CR that ended the text so far ended its line; with an LF after it,
     // the pair does.
-    if (from > 0 && m_data[from - 1] == u'\r' && !piece.isEmpty() && piece.front() == u'\n')
-        m_lineStarts.pop_back();
+    if (from > 0 && at(from - 1) == u'\r' && !piece.isEmpty() && piece.front() == u'\n')
+        m_lines.removeLast();
     indexLinesFrom(from);
 }
 
 void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text)
 {
+    // All the memory the edit takes is taken before anything changes, so an
+    // edit that runs out of it leaves the text as it was: room in the gap
+    // (widening the text keeps its content), then the lines.
+    makeRoomFor(text);
+
     // Line starts from the edit up to one unit past it are found afresh: a
     // CR in front of the edit may pair with an LF it brings, an LF after it
     // with a CR it leaves at its end. The line holding the unit in front of
     // the edit has no start after that unit, so the scan begins at the edit.
-    const qsizetype firstLine = lineOf(qMax<qsizetype>(from - 1, 0));
-    const qsizetype oldEnd = from + length + 1;
     const qsizetype delta = text.size() - length;
-
-    // All the memory the edit takes is taken before anything changes, so an
-    // edit that runs out of it leaves the text as it was. The new text and
-    // the unit on either side of it hold at most one line start per line
-    // break, plus two.
-    reserveGap(text.size());
+    const qsizetype newSize = m_size + delta;
+    const qsizetype end = from + text.size();
+    const auto unitAt = [&](qsizetype position) -> char16_t {
+        return position < from ? at(position) : position < end ? text[position - from].unicode() : at(position - delta);
+    };
+    const auto startsLine = [&](qsizetype position) {
+        const char16_t last = unitAt(position - 1);
+        return last == u'\n' || (last == u'\r' && (position == newSize || unitAt(position) != u'\n'));
+    };
     std::vector<qsizetype> found;
-    found.reserve(size_t(text.count(u'\n') + text.count(u'\r') + 2));
-    if (const size_t needed = m_lineStarts.size() + found.capacity(); needed > m_lineStarts.capacity())
-        m_lineStarts.reserve(qMax(needed, 2 * m_lineStarts.capacity()));
+    const qsizetype scanEnd = qMin(end + 1, newSize);
+    if (from >= 1 && startsLine(from))
+        found.push_back(from);
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit == u'\n' || (unit == u'\r' && text[i + 1] != u'\n'))
+            found.push_back(from + i + 1);
+    }
+    for (qsizetype position = qMax(end, from + 1); position <= scanEnd; ++position) {
+        if (startsLine(position))
+            found.push_back(position);
+    }
+    const qsizetype firstLine = lineOf(qMax<qsizetype>(from - 1, 0));
+    m_lines.replace(firstLine + 1, lineOf(from + length + 1) + 1, found, delta);
 
     moveGapTo(from + length);
     m_gapStart = from;
-    std::memcpy(m_data.get() + from, text.data(), size_t(text.size()) * sizeof(char16_t));
+    if (m_wide)
+        std::memcpy(units<char16_t>() + from, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    else
+        narrowInto(units<uchar>() + from, text);
     m_gapStart += text.size();
     m_size += delta;
-
-    const auto scanFrom = m_lineStarts.begin() + firstLine + 1;
-    const auto after = std::upper_bound(scanFrom, m_lineStarts.end(), oldEnd);
-    std::for_each(after, m_lineStarts.end(), [delta](qsizetype &start) { start += delta; });
-    const qsizetype scanEnd = qMin(from + text.size() + 1, m_size);
-    for (qsizetype position = qMax<qsizetype>(from, 1); position <= scanEnd; ++position) {
-        if (lineStartsAt(position))
-            found.push_back(position);
-    }
-    const auto kept = m_lineStarts.erase(scanFrom, after);
-    m_lineStarts.insert(kept, found.cbegin(), found.cend());
 }
 
 qsizetype TextBuffer::lineEnd(qsizetype line) const
@@ -171,12 +316,6 @@ qsizetype TextBuffer::lineEnd(qsizetype line) const
         return m_size;
     const qsizetype next = lineStart(line + 1);
     return next - breakBefore(next);
-}
-
-qsizetype TextBuffer::lineOf(qsizetype position) const
-{
-    const auto next = std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), position);
-    return (next - m_lineStarts.cbegin()) - 1;
 }
 
 qsizetype TextBuffer::breakBefore(qsizetype position) const
@@ -191,13 +330,24 @@ qsizetype TextBuffer::breakBefore(qsizetype position) const
 
 void TextBuffer::moveGapTo(qsizetype position) const
 {
-    char16_t *data = m_data.get();
-    const qsizetype gap = gapLength();
+    char *data = m_data.get();
+    const size_t width = unitBytes();
+    const size_t gap = size_t(gapLength()) * width;
     if (position < m_gapStart)
-        std::memmove(data + position + gap, data + position, size_t(m_gapStart - position) * sizeof(char16_t));
+        std::memmove(data + size_t(position) * width + gap, data + size_t(position) * width,
+                     size_t(m_gapStart - position) * width);
     else if (position > m_gapStart)
-        std::memmove(data + m_gapStart, data + m_gapStart + gap, size_t(position - m_gapStart) * sizeof(char16_t));
+        std::memmove(data + size_t(m_gapStart) * width, data + size_t(m_gapStart) * width + gap,
+                     size_t(position - m_gapStart) * width);
     m_gapStart = position;
+}
+
+void TextBuffer::makeRoomFor(QStringView text)
+{
+    if (!m_wide && !fitsInBytes(text))
+        widen(gapLength() >= text.size() ? m_capacity : m_size + qMax(text.size(), grownGap(m_size)));
+    else
+        reserveGap(text.size());
 }
 
 void TextBuffer::reserveGap(qsizetype length)
@@ -205,30 +355,70 @@ void TextBuffer::reserveGap(qsizetype length)
     if (gapLength() >= length)
         return;
     const qsizetype capacity = m_size + qMax(length, grownGap(m_size));
-    Storage data = allocateUnits(capacity);
+    const size_t width = unitBytes();
+    Storage data = allocate(size_t(capacity) * width);
     // The gap keeps its place: each side of it is copied once.
     const qsizetype after = m_size - m_gapStart;
-    std::memcpy(data.get(), m_data.get(), size_t(m_gapStart) * sizeof(char16_t));
-    std::memcpy(data.get() + capacity - after, m_data.get() + m_capacity - after, size_t(after) * sizeof(char16_t));
+    std::memcpy(data.get(), m_data.get(), size_t(m_gapStart) * width);
+    std::memcpy(data.get() + size_t(capacity - after) * width, m_data.get() + size_t(m_capacity - after) * width,
+                size_t(after) * width);
     m_data = std::move(data);
     m_capacity = capacity;
 }
 
-// A line starts after an LF, and after a CR that no LF follows.
-bool TextBuffer::lineStartsAt(qsizetype position) const
+// A large text is widened where it lies: its mapping grows (the system moves
+// pages, not bytes), and the units are spread out from the end, a stretch at
+// a time through a small copy, so no unit is overwritten before it is read.
+// The memory at the peak is the wide text's alone. Elsewhere the units are
+// copied into a new block.
+void TextBuffer::widen(qsizetype capacity)
 {
-    const char16_t last = at(position - 1);
-    return last == u'\n' || (last == u'\r' && (position == m_size || at(position) != u'\n'));
+    const qsizetype after = m_size - m_gapStart;
+    const size_t bytes = size_t(capacity) * sizeof(char16_t);
+#ifdef Q_OS_LINUX
+    const size_t oldMapped = mappedBytes(m_data.get_deleter().bytes);
+    if (oldMapped && mappedBytes(bytes)) {
+        void *grown = mremap(m_data.get(), oldMapped, mappedBytes(bytes), MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED)
+            throw std::bad_alloc();
+        m_data.release();
+        m_data = Storage(static_cast<char *>(grown), Release{bytes});
+        const uchar *narrow = units<uchar>();
+        char16_t *wide = units<char16_t>();
+        uchar stretch[4096];
+        const auto spread = [&](qsizetype from, qsizetype to, qsizetype count) {
+            for (qsizetype done = count; done > 0;) {
+                const qsizetype length = qMin<qsizetype>(done, sizeof stretch);
+                done -= length;
+                std::memcpy(stretch, narrow + from + done, size_t(length));
+                widenInto(wide + to + done, stretch, length);
+            }
+        };
+        spread(m_capacity - after, capacity - after, after);
+        spread(0, 0, m_gapStart);
+        m_capacity = capacity;
+        m_wide = true;
+        return;
+    }
+#endif
+    Storage data = allocate(bytes);
+    char16_t *wide = reinterpret_cast<char16_t *>(data.get());
+    widenInto(wide, units<uchar>(), m_gapStart);
+    widenInto(wide + capacity - after, units<uchar>() + m_capacity - after, after);
+    m_data = std::move(data);
+    m_capacity = capacity;
+    m_wide = true;
 }
 
 void TextBuffer::indexLinesFrom(qsizetype from)
 {
-    const char16_t *data = m_data.get();
-    for (qsizetype i = from; i < m_size; ++i) {
-        const char16_t unit = data[i];
-        if (unit > u'\r')
-            continue;
-        if (unit == u'\n' || (unit == u'\r' && (i + 1 == m_size || data[i + 1] != u'\n')))
-            m_lineStarts.push_back(i + 1);
-    }
+    withUnits([&](const auto *data) {
+        for (qsizetype i = from; i < m_size; ++i) {
+            const char16_t unit = data[i];
+            if (unit > u'\r')
+                continue;
+            if (unit == u'\n' || (unit == u'\r' && (i + 1 == m_size || data[i + 1] != u'\n')))
+                m_lines.append(i + 1);
+        }
+    });
 }

@@ -1,37 +1,58 @@
 #pragma once
 
+#include "LineStarts.h"
+#include "TextFind.h"
+
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
-#include <vector>
 
 // The text of the text area as UTF-16 units in a gap buffer, with the start
 // of every line. Typing moves the gap to the caret once and then costs
 // nothing more than the characters typed; the line starts follow each edit
 // with a scan of the edited stretch only.
 //
+// A text whose every unit fits in a byte (ASCII and Latin-1, which most
+// files are) is stored one byte a unit; the first wider unit makes the whole
+// text two bytes a unit, once. Positions are UTF-16 units either way.
+//
 // A line ends at CR LF, at a lone LF or at a lone CR; the break belongs to
 // the line it ends.
 class TextBuffer
 {
 public:
-    TextBuffer();
+    TextBuffer() = default;
 
     qsizetype size() const { return m_size; }
     // The units the text can grow to before its storage is taken anew.
     qsizetype capacity() const { return m_capacity; }
+    // Whether the text is stored two bytes a unit.
+    bool isWide() const { return m_wide; }
     char16_t at(qsizetype position) const
     {
-        return position < m_gapStart ? m_data[position] : m_data[position + gapLength()];
+        const qsizetype index = position < m_gapStart ? position : position + gapLength();
+        return m_wide ? units<char16_t>()[index] : units<uchar>()[index];
     }
     QString mid(qsizetype from, qsizetype length) const;
     // Whether the units from `from` on are those of `text`, compared where
     // they lie: nothing is copied and the gap stays where it is.
     bool holdsAt(qsizetype from, QStringView text) const;
+    bool operator==(const TextBuffer &other) const;
+    bool contains(char16_t unit) const;
 
-    // The whole text in one piece: the gap moves to the end first.
-    QStringView view() const;
+    // Hands the units from `from` to `to` to `use` in pieces, in order; a
+    // piece never ends inside a surrogate pair and is valid during its call
+    // only. The gap stays where it is.
+    void read(qsizetype from, qsizetype to, const std::function<void(QStringView piece)> &use) const;
+    // Hands the whole text to `use` as one string, valid during that call
+    // only: a wide text lends its units (the gap moves to the end), a narrow
+    // one is widened into a copy.
+    void readWhole(const std::function<void(const QString &text)> &use) const;
+    // FindInText on this text, each side of the gap searched where it lies.
+    qsizetype find(QStringView pattern, qsizetype from, FindDirection direction,
+                   Qt::CaseSensitivity caseSensitivity) const;
 
     // An edit that runs out of memory throws std::bad_alloc and leaves the
     // text as it was.
@@ -44,37 +65,62 @@ public:
     void append(QStringView piece);
     void replace(qsizetype from, qsizetype length, QStringView text);
 
-    qsizetype lineCount() const { return qsizetype(m_lineStarts.size()); }
-    qsizetype lineStart(qsizetype line) const { return m_lineStarts[size_t(line)]; }
+    qsizetype lineCount() const { return m_lines.count(); }
+    qsizetype lineStart(qsizetype line) const { return m_lines.at(line); }
     // Where the line's text ends, in front of its break.
     qsizetype lineEnd(qsizetype line) const;
-    qsizetype lineOf(qsizetype position) const;
+    qsizetype lineOf(qsizetype position) const { return m_lines.lineOf(position); }
     // The length of the line break in front of `position`: 2 after CR LF,
     // 1 after a lone CR or LF, else 0.
     qsizetype breakBefore(qsizetype position) const;
 
 private:
+    // The least room a text keeps for typing, and the least a gap grows by.
+    static constexpr qsizetype kMinimumGap = 64 * 1024;
+
     qsizetype gapLength() const { return m_capacity - m_size; }
+    size_t unitBytes() const { return m_wide ? 2 : 1; }
+    template<typename Unit>
+    Unit *units() const
+    {
+        return reinterpret_cast<Unit *>(m_data.get());
+    }
+    // Calls `use` with the storage as units of their width.
+    template<typename Use>
+    decltype(auto) withUnits(Use &&use) const
+    {
+        return m_wide ? use(units<char16_t>()) : use(units<uchar>());
+    }
+    // Calls `use(view, start)` for each side of the gap that holds units
+    // from `from` to `to`, as a QLatin1StringView or a QStringView.
+    template<typename Use>
+    void forEachSide(qsizetype from, qsizetype to, Use &&use) const;
+    // The units from `from` to `to`, two bytes each, into `out`.
+    void copyOut(qsizetype from, qsizetype to, char16_t *out) const;
     void moveGapTo(qsizetype position) const;
+    // Room for `text` in the gap, in a width that holds its units.
+    void makeRoomFor(QStringView text);
     void reserveGap(qsizetype length);
-    bool lineStartsAt(qsizetype position) const;
+    // Two bytes a unit from now on, with room for `capacity` units.
+    void widen(qsizetype capacity);
     // Indexes the lines that start after `from`, the gap being at the end.
     void indexLinesFrom(qsizetype from);
 
-    // Moving the gap changes no content, so a const view may move it.
-    // Large buffers come from LargeAllocation, in huge pages where the
-    // system offers them: filling 100 MB of fresh small pages costs more
-    // than decoding the text into them.
+    // Moving the gap changes no content, so a const read may move it.
+    // Large buffers are mapped in huge pages where the system offers them:
+    // filling 100 MB of fresh small pages costs more than decoding the text
+    // into them.
     struct Release
     {
-        qsizetype capacity;
-        void operator()(char16_t *data) const;
+        size_t bytes;
+        void operator()(char *data) const;
     };
-    using Storage = std::unique_ptr<char16_t[], Release>;
-    static Storage allocateUnits(qsizetype capacity);
-    Storage m_data;
-    qsizetype m_capacity = 0;
+    using Storage = std::unique_ptr<char[], Release>;
+    static Storage allocate(size_t bytes);
+    Storage m_data = allocate(kMinimumGap);
+    qsizetype m_capacity = kMinimumGap;
     qsizetype m_size = 0;
     mutable qsizetype m_gapStart = 0;
-    std::vector<qsizetype> m_lineStarts;
+    bool m_wide = false;
+    LineStarts m_lines;
 };

@@ -1,22 +1,45 @@
 #include "TextFind.h"
 
+#include <QByteArrayView>
 #include <QList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
+// The units of a text, one or two bytes each.
+template<typename Unit>
+struct Units
+{
+    const Unit *data;
+    qsizetype size;
+};
+
+Units<char16_t> unitsOf(QStringView text)
+{
+    return {text.utf16(), text.size()};
+}
+
+Units<uchar> unitsOf(QLatin1StringView text)
+{
+    return {reinterpret_cast<const uchar *>(text.data()), text.size()};
+}
+
 // The code point that begins at unit `index`; a lone surrogate stands for
 // itself.
-char32_t codePointAt(QStringView text, qsizetype index, qsizetype *units)
+template<typename Unit>
+char32_t codePointAt(Units<Unit> text, qsizetype index, qsizetype *units)
 {
-    const QChar unit = text[index];
-    if (unit.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
-        *units = 2;
-        return QChar::surrogateToUcs4(unit, text[index + 1]);
-    }
+    const char16_t unit = text.data[index];
     *units = 1;
-    return unit.unicode();
+    if constexpr (sizeof(Unit) == 2) {
+        if (QChar::isHighSurrogate(unit) && index + 1 < text.size && QChar::isLowSurrogate(text.data[index + 1])) {
+            *units = 2;
+            return QChar::surrogateToUcs4(unit, text.data[index + 1]);
+        }
+    }
+    return unit;
 }
 
 QList<char32_t> foldedCodePoints(QStringView text)
@@ -25,25 +48,41 @@ QList<char32_t> foldedCodePoints(QStringView text)
     folded.reserve(text.size());
     qsizetype units = 0;
     for (qsizetype i = 0; i < text.size(); i += units)
-        folded.append(FoldCase(codePointAt(text, i, &units)));
+        folded.append(FoldCase(codePointAt(unitsOf(text), i, &units)));
     return folded;
 }
 
-bool foldedMatchAt(QStringView text, qsizetype index, const QList<char32_t> &pattern)
+template<typename Unit>
+bool foldedMatchAt(Units<Unit> text, qsizetype index, const QList<char32_t> &pattern)
 {
     qsizetype units = 0;
     for (char32_t expected : pattern) {
-        if (index >= text.size() || FoldCase(codePointAt(text, index, &units)) != expected)
+        if (index >= text.size || FoldCase(codePointAt(text, index, &units)) != expected)
             return false;
         index += units;
     }
     return true;
 }
 
-} // namespace
+qsizetype findExact(QStringView text, QStringView pattern, qsizetype from, FindDirection direction)
+{
+    return direction == FindDirection::Down ? text.indexOf(pattern, from) : text.lastIndexOf(pattern, from);
+}
 
-qsizetype FindInText(QStringView text, QStringView pattern, qsizetype from, FindDirection direction,
-                     Qt::CaseSensitivity caseSensitivity)
+// A one-byte text holds only patterns whose every unit fits in a byte, and
+// is searched for their bytes.
+qsizetype findExact(QLatin1StringView text, QStringView pattern, qsizetype from, FindDirection direction)
+{
+    if (std::any_of(pattern.cbegin(), pattern.cend(), [](QChar unit) { return unit.unicode() > 0xff; }))
+        return -1;
+    const QByteArray bytes = pattern.toLatin1();
+    const QByteArrayView haystack(text.data(), text.size());
+    return direction == FindDirection::Down ? haystack.indexOf(bytes, from) : haystack.lastIndexOf(bytes, from);
+}
+
+template<typename Text>
+qsizetype findIn(Text text, QStringView pattern, qsizetype from, FindDirection direction,
+                 Qt::CaseSensitivity caseSensitivity)
 {
     // Both directions bound `from` here: Qt reads a negative start as a
     // distance from the end.
@@ -58,12 +97,12 @@ qsizetype FindInText(QStringView text, QStringView pattern, qsizetype from, Find
         from = qMin(from, text.size());
     }
 
-    if (caseSensitivity == Qt::CaseSensitive)
-        return direction == FindDirection::Down ? text.indexOf(pattern, from) : text.lastIndexOf(pattern, from);
-
     // An empty pattern is found where the search begins.
     if (pattern.isEmpty())
         return from;
+    if (caseSensitivity == Qt::CaseSensitive)
+        return findExact(text, pattern, from, direction);
+
     const QList<char32_t> folded = foldedCodePoints(pattern);
     // Most of a text is ASCII: a table says which ASCII units can begin a
     // match, so only those and the other units are compared in full.
@@ -72,21 +111,35 @@ qsizetype FindInText(QStringView text, QStringView pattern, qsizetype from, Find
         asciiStarts[unit] = FoldCase(unit) == folded.front();
     // The scan reads the units straight, with no bounds check: a pattern
     // that is not empty cannot match at the text's end.
-    const char16_t *units = text.utf16();
+    const auto units = unitsOf(text);
     const auto matchesAt = [&](qsizetype i) {
-        const char16_t unit = units[i];
-        return (unit >= 0x80 || asciiStarts[unit]) && foldedMatchAt(text, i, folded);
+        const char16_t unit = units.data[i];
+        return (unit >= 0x80 || asciiStarts[unit]) && foldedMatchAt(units, i, folded);
     };
     if (direction == FindDirection::Down) {
-        for (qsizetype i = from; i < text.size(); ++i) {
+        for (qsizetype i = from; i < units.size; ++i) {
             if (matchesAt(i))
                 return i;
         }
     } else {
-        for (qsizetype i = qMin(from, text.size() - 1); i >= 0; --i) {
+        for (qsizetype i = qMin(from, units.size - 1); i >= 0; --i) {
             if (matchesAt(i))
                 return i;
         }
     }
     return -1;
+}
+
+} // namespace
+
+qsizetype FindInText(QStringView text, QStringView pattern, qsizetype from, FindDirection direction,
+                     Qt::CaseSensitivity caseSensitivity)
+{
+    return findIn(text, pattern, from, direction, caseSensitivity);
+}
+
+qsizetype FindInText(QLatin1StringView text, QStringView pattern, qsizetype from, FindDirection direction,
+                     Qt::CaseSensitivity caseSensitivity)
+{
+    return findIn(text, pattern, from, direction, caseSensitivity);
 }

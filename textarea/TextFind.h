@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QLatin1StringView>
 #include <QStringView>
 
 // Finding a string in a text, the one primitive the editor's search builds
@@ -28,4 +29,7 @@ inline char32_t FoldCase(char32_t codePoint)
 // The position of the occurrence of `pattern` in `text`, or -1 when there is
 // none in that direction.
 qsizetype FindInText(QStringView text, QStringView pattern, qsizetype from, FindDirection direction,
+                     Qt::CaseSensitivity caseSensitivity);
+// The same in a text of one-byte (Latin-1) units.
+qsizetype FindInText(QLatin1StringView text, QStringView pattern, qsizetype from, FindDirection direction,
                      Qt::CaseSensitivity caseSensitivity);

@@ -64,26 +64,43 @@ struct CharacterAt
 {
     QString character;
     char32_t code = 0;
-    qsizetype line = 0;
+    qsizetype position = 0;
 };
 
-CharacterAt DescribeCharacter(QStringView text, qsizetype at)
+// The character that begins at `at` of a piece of the text, `position` in
+// the whole text.
+CharacterAt DescribeCharacter(QStringView piece, qsizetype at, qsizetype position)
 {
-    const bool pair = at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
-    const QStringView character = text.sliced(at, pair ? 2 : 1);
-    // Lines as the text area counts them: CR LF, a lone LF or a lone CR
-    // ends one.
-    const QStringView before = text.first(at);
-    const qsizetype breaks = before.count(u'\n') + before.count(u'\r') - before.count(u"\r\n");
-    const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
-    return {character.toString(), code, breaks + 1};
+    const bool pair = at + 1 < piece.size() && piece[at].isHighSurrogate() && piece[at + 1].isLowSurrogate();
+    const QStringView character = piece.sliced(at, pair ? 2 : 1);
+    const char32_t code = pair ? QChar::surrogateToUcs4(piece[at], piece[at + 1]) : piece[at].unicode();
+    return {character.toString(), code, position};
 }
 
-QString CharacterName(const CharacterAt &at)
+// The line that holds `position`, counted as the text area counts lines:
+// CR LF, a lone LF or a lone CR ends one.
+qsizetype LineOf(const TextArea &text, qsizetype position)
+{
+    qsizetype breaks = 0;
+    qsizetype done = 0;
+    bool afterCr = false;
+    text.ReadText([&](QStringView piece) {
+        const QStringView before = piece.first(qBound<qsizetype>(0, position - done, piece.size()));
+        breaks += before.count(u'\n') + before.count(u'\r') - before.count(u"\r\n");
+        // A CR that ended the last piece pairs with an LF that begins this.
+        if (afterCr && before.startsWith(u'\n'))
+            --breaks;
+        afterCr = before.endsWith(u'\r');
+        done += piece.size();
+    });
+    return breaks + 1;
+}
+
+QString CharacterName(const TextArea &text, const CharacterAt &at)
 {
     const QString code = QStringLiteral("U+%1").arg(uint(at.code), 4, 16, QLatin1Char('0')).toUpper();
     const QString shown = QChar::isSurrogate(at.code) ? code : QStringLiteral("\"%1\" (%2)").arg(at.character, code);
-    return QStringLiteral("%1 on line %2").arg(shown).arg(at.line);
+    return QStringLiteral("%1 on line %2").arg(shown).arg(LineOf(text, at.position));
 }
 
 // The encoding the document is written in: its own, or UTF-8 when its text
@@ -95,23 +112,30 @@ std::optional<FileEncoding> ChooseEncoding(EditorContext &context, const QString
     const FileEncoding encoding = context.document.encoding;
     std::optional<CharacterAt> unsaveable;
     std::optional<CharacterAt> notInUtf8;
-    context.txtNote.ReadText([&](QStringView text) {
-        if (const qsizetype at = FirstUnencodable(text, encoding); at >= 0) {
-            unsaveable = DescribeCharacter(text, at);
-            if (const qsizetype lone = FirstUnencodable(text, FileEncoding::Utf8); lone >= 0)
-                notInUtf8 = DescribeCharacter(text, lone);
+    qsizetype done = 0;
+    context.txtNote.ReadText([&](QStringView piece) {
+        // A character no encoding holds is one the document's cannot either,
+        // so it is looked for once one of those is found.
+        if (!unsaveable) {
+            if (const qsizetype at = FirstUnencodable(piece, encoding); at >= 0)
+                unsaveable = DescribeCharacter(piece, at, done + at);
         }
+        if (unsaveable && !notInUtf8) {
+            if (const qsizetype lone = FirstUnencodable(piece, FileEncoding::Utf8); lone >= 0)
+                notInUtf8 = DescribeCharacter(piece, lone, done + lone);
+        }
+        done += piece.size();
     });
     if (!unsaveable)
         return encoding;
     if (notInUtf8) {
         context.messageBox.Show(QStringLiteral("Can't save file: ") + path + QStringLiteral("\n\nThe text holds a ")
-                                    + QStringLiteral("broken character, ") + CharacterName(*notInUtf8)
+                                    + QStringLiteral("broken character, ") + CharacterName(context.txtNote, *notInUtf8)
                                     + QStringLiteral(", that no file can hold. Nothing was written."),
                                 MessageBox::OkWarning, kApplicationTitle);
         return std::nullopt;
     }
-    const QString question = QStringLiteral("The text holds ") + CharacterName(*unsaveable)
+    const QString question = QStringLiteral("The text holds ") + CharacterName(context.txtNote, *unsaveable)
                              + QStringLiteral(", which the character set of this file cannot hold.\r\n")
                              + QStringLiteral("Do you want to save the file as UTF-8?");
     if (context.messageBox.Show(question, MessageBox::YesNoQuestion, kApplicationTitle) != MessageBox::Yes)
@@ -175,11 +199,9 @@ bool WriteTextFile(EditorContext &context, const QString &path)
         Hourglass hourglass(context.mousePointer);
         guard.run([&] {
             const QString lineBreak = context.txtNote.LineBreak();
-            context.txtNote.ReadText([&](QStringView text) {
-                context.files.WriteAll(path, [&](const TextFiles::PieceWriter &write) {
-                    EncodeFileText(text, *encoding, write);
-                    EncodeFileText(lineBreak, *encoding, write);
-                });
+            context.files.WriteAll(path, [&](const TextFiles::PieceWriter &write) {
+                context.txtNote.ReadText([&](QStringView piece) { EncodeFileText(piece, *encoding, write); });
+                EncodeFileText(lineBreak, *encoding, write);
             });
         });
     }

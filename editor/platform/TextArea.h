@@ -23,9 +23,11 @@ public:
     // exactly as given, line breaks included.
     virtual void SetText(const QString &text) = 0;
 
-    // Text without a copy: hands the text to `use`, valid during that call
-    // only. An area that holds its text in one piece overrides it.
-    virtual void ReadText(const std::function<void(QStringView text)> &use) const { use(Text()); }
+    // Text without a copy of the whole: hands the text to `use` in pieces,
+    // in order, each valid during its call only. A piece never ends inside a
+    // surrogate pair. An area that holds its text in a buffer of its own
+    // overrides it to read the buffer where it lies.
+    virtual void ReadText(const std::function<void(QStringView piece)> &use) const { use(Text()); }
     // What a text is loaded through, piece by piece.
     class TextSink
     {
@@ -53,10 +55,11 @@ public:
         return true;
     }
 
-    // The memory a text of that many units and lines takes in the area.
+    // The memory a text of that many units and lines takes in the area at
+    // most: two bytes a unit and four a line.
     virtual qint64 BytesToHold(qint64 units, qint64 lines) const
     {
-        return units * qint64(sizeof(char16_t)) + lines * qint64(sizeof(qsizetype));
+        return units * qint64(sizeof(char16_t)) + lines * qint64(sizeof(quint32));
     }
 
     // The length of Text, without reading it where the area need not.

@@ -212,9 +212,9 @@ public:
         const QString text = m_area.text();
         if (text != m_model.text)
             return QStringLiteral("Text() is %1, expected %2").arg(visible(text), visible(m_model.text));
-        bool sameText = false;
-        m_area.readText([&](QStringView read) { sameText = read == m_model.text; });
-        if (!sameText)
+        QString read;
+        m_area.readText([&](QStringView piece) { read += piece; });
+        if (read != m_model.text)
             return QStringLiteral("ReadText() differs from %1").arg(visible(m_model.text));
         if (m_area.selectionStart() != m_model.start || m_area.selectionLength() != m_model.length)
             return QStringLiteral("selection is %1+%2, expected %3+%4 in %5")

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 #include <vector>
 
 // The buffer's line index and the rows drawn from it, against a plain scan
@@ -16,6 +18,9 @@ class TextBufferTest : public QObject
 private slots:
     void linesFollowRandomEdits_data();
     void linesFollowRandomEdits();
+    void randomEditsAcrossBlocksAndWidths_data();
+    void randomEditsAcrossBlocksAndWidths();
+    void widenedLargeTextKeepsItsUnits();
     void piecesAppendedMakeTheText();
     void holdsAtComparesAcrossTheGap();
     void newTextKeepsRoomForEdits_data();
@@ -53,14 +58,18 @@ QString compareLines(const TextBuffer &buffer, const QString &text)
             return QStringLiteral("line %1 starts at %2, expected %3").arg(line).arg(buffer.lineStart(qsizetype(line))).arg(starts[line]);
         qsizetype end = line + 1 < starts.size() ? starts[line + 1] : text.size();
         if (end > starts[line] && line + 1 < starts.size())
-            end -= text.mid(0, end).endsWith(QStringLiteral("\r\n")) ? 2 : 1;
+            end -= QStringView(text).first(end).endsWith(u"\r\n") ? 2 : 1;
         if (buffer.lineEnd(qsizetype(line)) != end)
             return QStringLiteral("line %1 ends at %2, expected %3").arg(line).arg(buffer.lineEnd(qsizetype(line))).arg(end);
     }
-    for (qsizetype position = 0; position <= text.size(); ++position) {
-        const auto next = std::upper_bound(starts.cbegin(), starts.cend(), position);
-        if (buffer.lineOf(position) != (next - starts.cbegin()) - 1)
-            return QStringLiteral("position %1 in line %2").arg(position).arg(buffer.lineOf(position));
+    // Each line holds its first unit, its middle and its last, the break
+    // included.
+    for (size_t line = 0; line < starts.size(); ++line) {
+        const qsizetype next = line + 1 < starts.size() ? starts[line + 1] : text.size() + 1;
+        for (qsizetype position : {starts[line], (starts[line] + next - 1) / 2, next - 1}) {
+            if (buffer.lineOf(position) != qsizetype(line))
+                return QStringLiteral("position %1 in line %2, expected %3").arg(position).arg(buffer.lineOf(position)).arg(line);
+        }
     }
     return QString();
 }
@@ -158,8 +167,100 @@ void TextBufferTest::linesFollowRandomEdits()
         text.replace(from, length, inserted);
         const QString problem = compareLines(buffer, text);
         QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(problem)));
-        QCOMPARE(buffer.view(), QStringView(text));
+        QCOMPARE(buffer.mid(0, buffer.size()), text);
     }
+}
+
+void TextBufferTest::randomEditsAcrossBlocksAndWidths_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("lines");
+    // A text of one-byte units that turns wide halfway, and a text of more
+    // lines than several blocks hold, cut and pasted by the thousand lines.
+    QTest::addRow("widening, seed 3") << 3u << 40;
+    QTest::addRow("widening, seed 19") << 19u << 40;
+    QTest::addRow("blocks, seed 5") << 5u << 3 * int(LineStarts::kBlockLines);
+    QTest::addRow("blocks, seed 23") << 23u << 3 * int(LineStarts::kBlockLines);
+}
+
+// Every step against a plain string: the text, its lines, its width, its
+// reading in pieces, and a search for a stretch near the edit (where the gap
+// is) in both directions, with and without case.
+void TextBufferTest::randomEditsAcrossBlocksAndWidths()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, lines);
+    QRandomGenerator random(seed);
+    const QStringList narrowPieces = {QStringLiteral("a"), QStringLiteral("Ab\r\n"), QStringLiteral("\n"),
+                                      QStringLiteral("\r"), QStringLiteral("\u00e9\u00ff"), QStringLiteral(" ")};
+    const QStringList widePieces = {QStringLiteral("\u20ac"), QStringLiteral("\U0001F600"), QStringLiteral("\u0178")};
+    QString text;
+    for (int line = 0; line < lines; ++line)
+        text += line % 3 ? QStringLiteral("x\n") : QStringLiteral("Line\r\n");
+    TextBuffer buffer;
+    buffer.assign(text);
+    constexpr int steps = 300;
+    for (int step = 0; step < steps; ++step) {
+        const bool wideAllowed = step >= steps / 2;
+        const bool large = step % 25 == 0;
+        const qsizetype from = random.bounded(int(text.size()) + 1);
+        const qsizetype length = random.bounded(int(qMin<qsizetype>(large ? 8000 : 4, text.size() - from)) + 1);
+        QString inserted;
+        for (int piece = random.bounded(large ? 3000 : 3); piece > 0; --piece) {
+            const bool wide = wideAllowed && random.bounded(8) == 0;
+            const QStringList &from = wide ? widePieces : narrowPieces;
+            inserted += from[random.bounded(from.size())];
+        }
+        buffer.replace(from, length, inserted);
+        text.replace(from, length, inserted);
+        const QString where = QStringLiteral("step %1: ").arg(step);
+
+        QVERIFY2(compareLines(buffer, text).isEmpty(), qPrintable(where + compareLines(buffer, text)));
+        const bool wide = std::any_of(text.cbegin(), text.cend(), [](QChar unit) { return unit.unicode() > 0xff; });
+        if (wide)
+            QVERIFY2(buffer.isWide(), qPrintable(where + QStringLiteral("narrow with a wide unit")));
+        else if (!wideAllowed)
+            QVERIFY2(!buffer.isWide(), qPrintable(where + QStringLiteral("wide without a wide unit")));
+
+        QString read;
+        buffer.read(0, buffer.size(), [&](QStringView piece) {
+            QVERIFY(!piece.isEmpty() && !piece.back().isHighSurrogate());
+            read += piece;
+        });
+        QVERIFY2(read == text, qPrintable(where + QStringLiteral("read in pieces differs")));
+
+        const qsizetype patternStart = qBound<qsizetype>(0, from + inserted.size() - 2, qMax<qsizetype>(0, text.size() - 5));
+        const QString pattern = text.mid(patternStart, random.bounded(1, 6));
+        for (const auto direction : {FindDirection::Down, FindDirection::Up}) {
+            for (const auto cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+                const qsizetype start = random.bounded(int(text.size()) + 2) - 1;
+                QVERIFY2(buffer.find(pattern, start, direction, cs) == FindInText(text, pattern, start, direction, cs),
+                         qPrintable(where + QStringLiteral("find %1 from %2").arg(pattern).arg(start)));
+            }
+        }
+    }
+}
+
+// A text large enough for the storage of large texts turns wide where it
+// lies, its units on both sides of the gap kept.
+void TextBufferTest::widenedLargeTextKeepsItsUnits()
+{
+    QString text(5'000'000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = i % 100 == 99 ? u'\n' : QChar(char16_t(0x20 + i % 0xdf));
+    TextBuffer buffer;
+    buffer.assign(text);
+    buffer.replace(text.size() / 3, 10, QStringLiteral("x"));
+    text.replace(text.size() / 3, 10, QStringLiteral("x"));
+    QVERIFY(!buffer.isWide());
+    buffer.replace(text.size() / 2, 0, QStringLiteral("\u20ac"));
+    text.insert(text.size() / 2, QStringLiteral("\u20ac"));
+    QVERIFY(buffer.isWide());
+    QVERIFY(buffer.mid(0, buffer.size()) == text);
+    const std::vector<qsizetype> starts = plainLineStarts(text);
+    QCOMPARE(buffer.lineCount(), qsizetype(starts.size()));
+    for (size_t line = 0; line < starts.size(); ++line)
+        QCOMPARE(buffer.lineStart(qsizetype(line)), starts[line]);
 }
 
 // A file loads in pieces: cut anywhere, a CR LF pair across two pieces
@@ -238,7 +339,7 @@ void TextBufferTest::newTextKeepsRoomForEdits()
     buffer.replace(size / 2 + 1, 0, pasted);
     text.insert(size / 2, QStringLiteral("x") + pasted);
     QCOMPARE(buffer.capacity(), capacity);
-    QVERIFY(buffer.view() == QStringView(text));
+    QVERIFY(buffer.mid(0, buffer.size()) == QStringView(text));
 }
 
 // Each time the room runs out it grows by a share of the text, the gap
@@ -257,7 +358,7 @@ void TextBufferTest::typingGrowsTheStorageRarely()
         grown += buffer.capacity() != capacity;
     }
     QVERIFY2(grown <= 10, qPrintable(QStringLiteral("the storage grew %1 times").arg(grown)));
-    QVERIFY(buffer.view() == QString(size / 2, u'a') + QString(size, u'b') + QString(size / 2, u'a'));
+    QVERIFY(buffer.mid(0, buffer.size()) == QString(size / 2, u'a') + QString(size, u'b') + QString(size / 2, u'a'));
 }
 
 void TextBufferTest::seamsKeepClustersAndFollowBlanks_data()

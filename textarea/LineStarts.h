@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+// Where every line of a text starts, in blocks of lines. A block keeps the
+// starts of its lines as 32-bit distances from its first line's start, so
+// the index costs 4 bytes a line; an edit rewrites the blocks it falls in
+// and moves only the bases of the blocks behind them, so its cost does not
+// grow with the number of lines.
+class LineStarts
+{
+public:
+    // The most lines a block is built with; blocks that shrink below a
+    // quarter of it are joined to their neighbour when next rewritten.
+    static constexpr qsizetype kBlockLines = 4096;
+
+    // The one line of an empty text, starting at 0.
+    LineStarts();
+
+    qsizetype count() const { return m_count; }
+    qsizetype at(qsizetype line) const;
+    // The line holding `position`: the last one that starts at or before it.
+    qsizetype lineOf(qsizetype position) const;
+
+    // A line that starts behind the last one.
+    void append(qsizetype start);
+    void removeLast();
+    // The lines from `first` up to `past` give way to lines starting at
+    // `starts` (in order, between the starts of the lines around them), and
+    // every line from `past` on moves by `delta` units. Line 0 stays.
+    // Running out of memory throws std::bad_alloc and changes nothing.
+    void replace(qsizetype first, qsizetype past, const std::vector<qsizetype> &starts, qsizetype delta);
+
+private:
+    struct Block
+    {
+        qsizetype base = 0;
+        qsizetype firstLine = 0;
+        std::vector<quint32> offsets;
+    };
+
+    size_t blockOfLine(qsizetype line) const;
+    // Blocks of at most kBlockLines lines, as even as may be, for `starts`
+    // (the first of them being line `firstLine`).
+    static std::vector<Block> blocksFor(const std::vector<qsizetype> &starts, qsizetype firstLine);
+    static bool fits(const Block &block, qsizetype start);
+
+    std::vector<Block> m_blocks;
+    qsizetype m_count = 1;
+    // The block of the last line looked up: reads go mostly line after line.
+    mutable size_t m_hint = 0;
+};
