@@ -150,10 +150,10 @@ void PlainTextArea::undo()
 {
     if (m_undo.position < 0)
         return;
+    // The edit makes the step that puts back what it takes away, so a
+    // second undo redoes.
     const UndoStep step = m_undo;
-    replace(step.position, step.position + step.inserted.size(), step.removed, UndoStep::Kind::Other);
-    // A second undo puts back what this one took away.
-    m_undo = UndoStep{step.position, step.inserted, step.removed, UndoStep::Kind::Other};
+    replace(step.position, step.position + step.inserted, step.removed, UndoStep::Kind::Other);
 }
 
 qsizetype PlainTextArea::find(QStringView pattern, qsizetype from, FindDirection direction,
@@ -216,10 +216,10 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
         return step == UndoStep::Kind::Typing || step == UndoStep::Kind::Overwriting;
     };
     if (typing(kind) && typing(m_undo.kind) && (from == to || kind == UndoStep::Kind::Overwriting)
-        && from == m_undo.position + m_undo.inserted.size()) {
+        && from == m_undo.position + m_undo.inserted) {
         // Typed on where the last typing stopped: a character typed over
         // itself joins the step too, so the run stays one.
-        m_undo.inserted += text;
+        m_undo.inserted += text.size();
         m_undo.removed += removed;
     } else if (kind == UndoStep::Kind::Erasing && m_undo.kind == kind && to == m_undo.position) {
         m_undo.removed.prepend(removed);
@@ -227,7 +227,7 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     } else if (kind == UndoStep::Kind::Erasing && m_undo.kind == kind && from == m_undo.position) {
         m_undo.removed += removed;
     } else if (!same) {
-        m_undo = UndoStep{from, removed, text, kind};
+        m_undo = UndoStep{from, removed, text.size(), kind};
     }
     if (!same) {
         m_rows.replaced(from, to - from, text.size());
@@ -305,6 +305,7 @@ QString PlainTextArea::withDocumentBreaks(const QString &text) const
     if (!otherBreak)
         return text;
     QString converted(text.size() - breakUnits + breaks * lineBreak.size(), Qt::Uninitialized);
+    AdviseHugePages(converted.data(), size_t(converted.size()) * sizeof(char16_t));
     char16_t *out = reinterpret_cast<char16_t *>(converted.data());
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
     qsizetype copied = 0;

@@ -153,13 +153,14 @@ private:
     // Tools reach the text through the edit path and the rows.
     friend class TextAreaAccessible;
 
-    // What the single-level undo puts back: at `position`, `inserted` gives
-    // way to `removed` again.
+    // What the single-level undo puts back: at `position`, the `inserted`
+    // units give way to `removed` again. The inserted text is read from the
+    // buffer when undone, so a large paste is not held twice.
     struct UndoStep
     {
         qsizetype position = -1;
         QString removed;
-        QString inserted;
+        qsizetype inserted = 0;
         // Typed characters (overwriting or not), and Backspaces or Deletes,
         // in a row are one step.
         enum class Kind { Other, Typing, Overwriting, Erasing } kind = Kind::Other;

@@ -69,6 +69,19 @@ size_t mappedBytes(size_t bytes)
 
 } // namespace
 
+void AdviseHugePages(void *data, size_t bytes)
+{
+#ifdef Q_OS_LINUX
+    const auto start = (reinterpret_cast<quintptr>(data) + kHugePage - 1) / kHugePage * kHugePage;
+    const auto end = (reinterpret_cast<quintptr>(data) + bytes) / kHugePage * kHugePage;
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
 TextBuffer::Storage TextBuffer::allocate(size_t bytes)
 {
 #ifdef Q_OS_LINUX
@@ -111,6 +124,7 @@ void TextBuffer::forEachSide(qsizetype from, qsizetype to, Use &&use) const
 QString TextBuffer::mid(qsizetype from, qsizetype length) const
 {
     QString text(length, Qt::Uninitialized);
+    AdviseHugePages(text.data(), size_t(length) * sizeof(char16_t));
     copyOut(from, from + length, reinterpret_cast<char16_t *>(text.data()));
     return text;
 }
