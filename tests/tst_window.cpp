@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +157,7 @@ private slots:
     void closingPassesTheSavePrompt();
     void droppedFileOpensAfterTheSavePrompt_data();
     void droppedFileOpensAfterTheSavePrompt();
+    void longPasteShowsTheHourglass();
     void runningOutOfMemoryIsTold_data();
     void runningOutOfMemoryIsTold();
 
@@ -795,6 +797,21 @@ void tst_window::droppedFileOpensAfterTheSavePrompt()
     QTRY_COMPARE(txtNote->text(), opened ? QStringLiteral("dropped text") : QStringLiteral("before"));
     QCOMPARE(window->windowTitle().contains(QStringLiteral("dropped.txt")), opened);
     QCOMPARE(asked.isEmpty(), !modified);
+}
+
+// Paste of a long text: the hourglass shows while the text area tells how
+// far the paste has come, and goes when it is done.
+void tst_window::longPasteShowsTheHourglass()
+{
+    QApplication::clipboard()->setText(QString(9 << 20, u'p'));
+    bool hourglass = false;
+    connect(txtNote, &PlainTextArea::editProgress, this,
+            [&] { hourglass = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor; });
+    entry(QStringLiteral("mnuEditPaste"))->trigger();
+    QVERIFY(hourglass);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(txtNote->textLength(), 9 << 20);
+    QApplication::clipboard()->clear();
 }
 
 void tst_window::runningOutOfMemoryIsTold_data()

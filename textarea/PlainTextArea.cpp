@@ -3,6 +3,7 @@
 #include "TextAreaAccessible.h"
 #include "TextClusters.h"
 
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -119,9 +120,20 @@ QString PlainTextArea::selectedText() const
     return textBetween(selectionStart(), selectionStart() + selectionLength());
 }
 
+// A long paste tells its progress in two halves: making the breaks the
+// document's, then taking the text in.
 void PlainTextArea::replaceSelection(const QString &text)
 {
-    replace(selectionStart(), selectionStart() + selectionLength(), withDocumentBreaks(text), UndoStep::Kind::Other);
+    if (m_editing)
+        return;
+    QString converted;
+    {
+        const QScopedValueRollback<bool> editing(m_editing, true);
+        converted = withDocumentBreaks(text, [this](qsizetype done, qsizetype total) {
+            emit editProgress(done, 2 * total);
+        });
+    }
+    replace(selectionStart(), selectionStart() + selectionLength(), converted, UndoStep::Kind::Other);
 }
 
 void PlainTextArea::setTextColor(const QColor &color)
@@ -203,6 +215,8 @@ void PlainTextArea::selectInRow(qsizetype anchor, qsizetype caret, qsizetype row
 // the text stays as it was (a selected character typed over itself).
 void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
 {
+    if (m_editing)
+        return;
     // A text put over the same text (pasting what is selected) changes
     // nothing and copies nothing.
     const bool same = to - from == text.size() && m_buffer.holdsAt(from, text);
@@ -210,7 +224,10 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     if (!same) {
         keepHandedOutText();
         // The text first: an edit that runs out of memory changes nothing.
-        m_buffer.replace(from, to - from, text);
+        const QScopedValueRollback<bool> editing(m_editing, true);
+        m_buffer.replace(from, to - from, text, [this](qsizetype done, qsizetype total) {
+            emit editProgress(total + done, 2 * total);
+        });
     }
     const auto typing = [](UndoStep::Kind step) {
         return step == UndoStep::Kind::Typing || step == UndoStep::Kind::Overwriting;
@@ -291,7 +308,7 @@ void PlainTextArea::useLineBreakOf(const TextBuffer &text)
 // string, sharing its units: a pasted text of hundreds of megabytes is not
 // copied for nothing. Otherwise it is scanned once for the size and
 // converted in one pass.
-QString PlainTextArea::withDocumentBreaks(const QString &text) const
+QString PlainTextArea::withDocumentBreaks(const QString &text, const TextBuffer::Progress &progress) const
 {
     const QStringView lineBreak = m_lineBreak;
     qsizetype breaks = 0;
@@ -309,7 +326,12 @@ QString PlainTextArea::withDocumentBreaks(const QString &text) const
     char16_t *out = reinterpret_cast<char16_t *>(converted.data());
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
     qsizetype copied = 0;
+    qsizetype reported = 0;
     forEachLineBreak(text, [&](qsizetype position, qsizetype length) {
+        if (progress && position - reported >= TextBuffer::kProgressStep) {
+            progress(position, text.size());
+            reported = position;
+        }
         out = std::copy(units + copied, units + position, out);
         out = std::copy(lineBreak.utf16(), lineBreak.utf16() + lineBreak.size(), out);
         copied = position + length;

@@ -126,6 +126,10 @@ signals:
     // Something typed into the area needed more memory than there is; the
     // text is as it was.
     void outOfMemory();
+    // Now and then during an edit of a long text, how far it has come:
+    // `done` of `total`. The area is still as it was before the edit and
+    // may be painted, but takes no other edit until this one ends.
+    void editProgress(qint64 done, qint64 total);
 
 protected:
     bool event(QEvent *event) override;
@@ -221,7 +225,7 @@ private:
     void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind);
     void assigned(const TextBuffer &previous);
     void useLineBreakOf(const TextBuffer &text);
-    QString withDocumentBreaks(const QString &text) const;
+    QString withDocumentBreaks(const QString &text, const TextBuffer::Progress &progress = {}) const;
     void typeText(const QString &text);
     void erase(qsizetype from, qsizetype to, UndoStep::Kind kind);
 
@@ -305,6 +309,9 @@ private:
     bool m_caretAtRowEnd = false;
     QString m_lineBreak = QStringLiteral("\r\n");
     UndoStep m_undo;
+    // Set while an edit changes the text, so that an edit asked for while
+    // the long one tells its progress is refused.
+    bool m_editing = false;
     // The selection assistive tools were last told of.
     qsizetype m_toldAnchor = 0;
     qsizetype m_toldCaret = 0;

@@ -277,7 +277,7 @@ void TextBuffer::append(QStringView piece)
     indexLinesFrom(from);
 }
 
-void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text)
+void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, const Progress &progress)
 {
     // All the memory the edit takes is taken before anything changes, so an
     // edit that runs out of it leaves the text as it was: room in the gap
@@ -302,10 +302,15 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text)
     const qsizetype scanEnd = qMin(end + 1, newSize);
     if (from >= 1 && startsLine(from))
         found.push_back(from);
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit == u'\n' || (unit == u'\r' && text[i + 1] != u'\n'))
-            found.push_back(from + i + 1);
+    for (qsizetype stretch = 0; stretch + 1 < text.size(); stretch += kProgressStep) {
+        if (progress && stretch > 0)
+            progress(stretch, text.size());
+        const qsizetype stretchEnd = qMin(stretch + kProgressStep, text.size() - 1);
+        for (qsizetype i = stretch; i < stretchEnd; ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit == u'\n' || (unit == u'\r' && text[i + 1] != u'\n'))
+                found.push_back(from + i + 1);
+        }
     }
     for (qsizetype position = qMax(end, from + 1); position <= scanEnd; ++position) {
         if (startsLine(position))

@@ -29,6 +29,12 @@ void AdviseHugePages(void *data, size_t bytes);
 class TextBuffer
 {
 public:
+    // How far a long edit has come: `done` of `total` units. Called between
+    // stretches of the work, while the text is still as it was.
+    using Progress = std::function<void(qsizetype done, qsizetype total)>;
+    // The units an edit goes through between two calls of its Progress.
+    static constexpr qsizetype kProgressStep = 4 * 1024 * 1024;
+
     TextBuffer() = default;
 
     qsizetype size() const { return m_size; }
@@ -69,7 +75,7 @@ public:
     // for its first edits.
     void reserve(qsizetype units);
     void append(QStringView piece);
-    void replace(qsizetype from, qsizetype length, QStringView text);
+    void replace(qsizetype from, qsizetype length, QStringView text, const Progress &progress = {});
 
     qsizetype lineCount() const { return m_lines.count(); }
     qsizetype lineStart(qsizetype line) const { return m_lines.at(line); }

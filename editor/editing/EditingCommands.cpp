@@ -5,7 +5,12 @@
 
 #include <QTextBoundaryFinder>
 
+#include <optional>
+
 namespace {
+
+// The units of a paste long enough to show that the editor is busy.
+constexpr qsizetype kLongPaste = 1024 * 1024;
 
 // Puts the selected text on the clipboard. A clipboard that refuses it is
 // told to the user; the answer says whether the text got there.
@@ -57,9 +62,15 @@ void CutText(EditorContext &context)
         context.txtNote.SetSelText(QString());
 }
 
+// A long paste shows the hourglass, and the progress once it promises to
+// last: the window repaints meanwhile.
 void PasteText(EditorContext &context)
 {
-    context.txtNote.SetSelText(context.clipboard.GetText());
+    const QString text = context.clipboard.GetText();
+    std::optional<Hourglass> hourglass;
+    if (text.size() >= kLongPaste)
+        hourglass.emplace(context.mousePointer);
+    context.txtNote.SetSelText(text);
 }
 
 // A CR on its own is a line break of its own in a text that holds only CR

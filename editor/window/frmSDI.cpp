@@ -83,6 +83,8 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     txtNote->setGeometry(TwipsToPixels(0, 461, 6615, 4695));
     connect(txtNote, &PlainTextArea::textChanged, this, &frmSDI::txtNote_Change);
     connect(txtNote, &PlainTextArea::outOfMemory, this, &frmSDI::ShowOutOfMemory);
+    connect(txtNote, &PlainTextArea::editProgress, this,
+            [this](qint64 done, qint64 total) { m_mousePointer.ShowProgress(done, total); });
     // The text area's context menu offers the Edit menu's entries.
     txtNote->addActions(menus.menus.value(QStringLiteral("mnuEdit"))->actions());
 

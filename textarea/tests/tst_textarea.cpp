@@ -101,6 +101,7 @@ private slots:
 
     void loadingKeepsTheTextUntilDone();
     void runningOutOfMemoryChangesNothing();
+    void longPasteTellsItsProgress();
     void changeRaisedOncePerContentChange();
     void changeNotRaisedWithoutContentChange();
     void composingIsNoChangeCommittingIs();
@@ -400,6 +401,38 @@ void TextAreaTest::runningOutOfMemoryChangesNothing()
     QCOMPARE(area->textLength(), 20 << 20);
     QTest::keyClick(area, Qt::Key_X);
     QCOMPARE(area->textBetween((20 << 20) - 1, (20 << 20) + 1), QStringLiteral("ax"));
+}
+
+// A paste of millions of lines tells how far it has come, in order, while
+// the area still holds the text before it (it may repaint then); an edit
+// asked for meanwhile is refused, so the paste lands whole.
+void TextAreaTest::longPasteTellsItsProgress()
+{
+    area->setText(QStringLiteral("before"));
+    QString pasted;
+    for (int line = 0; line < 1'000'000; ++line)
+        pasted += QStringLiteral("line %1\n").arg(line % 10);
+    std::vector<std::pair<qint64, qint64>> told;
+    connect(area, &PlainTextArea::editProgress, this, [&](qint64 done, qint64 total) {
+        told.emplace_back(done, total);
+        QVERIFY(area->text() == QStringLiteral("before"));
+        area->replaceSelection(QStringLiteral("meanwhile"));
+        QApplication::processEvents();
+    });
+    area->setSelectionStart(0);
+    area->setSelectionLength(area->textLength());
+    area->replaceSelection(pasted);
+
+    QVERIFY(told.size() >= 2);
+    for (size_t i = 0; i < told.size(); ++i) {
+        QVERIFY(told[i].first < told[i].second);
+        QVERIFY(i == 0 || told[i].first > told[i - 1].first);
+    }
+    // The document's breaks are CR LF: the paste's are converted.
+    QCOMPARE(area->textLength(), pasted.size() + 1'000'000);
+    QVERIFY(area->text() == QString(pasted).replace(u'\n', QStringLiteral("\r\n")));
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("before"));
 }
 
 void TextAreaTest::changeRaisedOncePerContentChange()
