@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -77,6 +78,13 @@ qsizetype findExact(QLatin1StringView text, QStringView pattern, qsizetype from,
         return -1;
     const QByteArray bytes = pattern.toLatin1();
     const QByteArrayView haystack(text.data(), text.size());
+#ifdef Q_OS_LINUX
+    // The system's search is several times faster than Qt's on long texts.
+    if (direction == FindDirection::Down) {
+        const void *found = memmem(haystack.data() + from, size_t(haystack.size() - from), bytes.data(), size_t(bytes.size()));
+        return found ? static_cast<const char *>(found) - haystack.data() : -1;
+    }
+#endif
     return direction == FindDirection::Down ? haystack.indexOf(bytes, from) : haystack.lastIndexOf(bytes, from);
 }
 
