@@ -65,7 +65,7 @@ void PlainTextArea::setText(const QString &text)
     assigned(buffer);
 }
 
-void PlainTextArea::readText(const std::function<void(QStringView text)> &use) const
+void PlainTextArea::readText(const std::function<void(QStringView piece)> &use) const
 {
     m_buffer.read(0, m_buffer.size(), use);
 }
@@ -75,7 +75,7 @@ bool PlainTextArea::loadText(const std::function<bool(Loader &loader)> &produce)
     Loader loader;
     if (!produce(loader))
         return false;
-    if (!(loader.m_buffer == m_buffer)) {
+    if (loader.m_buffer != m_buffer) {
         keepHandedOutText();
         std::swap(m_buffer, loader.m_buffer);
         assigned(loader.m_buffer);

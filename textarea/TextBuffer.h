@@ -52,6 +52,7 @@ public:
     // they lie: nothing is copied and the gap stays where it is.
     bool holdsAt(qsizetype from, QStringView text) const;
     bool operator==(const TextBuffer &other) const;
+    bool operator!=(const TextBuffer &other) const { return !(*this == other); }
     bool contains(char16_t unit) const;
 
     // Hands the units from `from` to `to` to `use` in pieces, in order; a

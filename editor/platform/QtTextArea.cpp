@@ -9,7 +9,7 @@ QtTextArea::~QtTextArea()
 
 QString QtTextArea::Text() const { return m_area.text(); }
 void QtTextArea::SetText(const QString &text) { m_area.setText(text); }
-void QtTextArea::ReadText(const std::function<void(QStringView text)> &use) const { m_area.readText(use); }
+void QtTextArea::ReadText(const std::function<void(QStringView piece)> &use) const { m_area.readText(use); }
 
 bool QtTextArea::LoadText(const std::function<bool(TextSink &sink)> &produce)
 {

@@ -16,7 +16,7 @@ public:
 
     QString Text() const override;
     void SetText(const QString &text) override;
-    void ReadText(const std::function<void(QStringView text)> &use) const override;
+    void ReadText(const std::function<void(QStringView piece)> &use) const override;
     bool LoadText(const std::function<bool(TextSink &sink)> &produce) override;
     qsizetype TextLength() const override;
 
