@@ -100,8 +100,10 @@ mine="fernmoss=$fernmoss {file}"
 peers_small=("geany=geany -i {file}" "kwrite=kwrite {file}" "featherpad=featherpad {file}")
 peers_large=("geany=geany -i {file}" "kwrite=kwrite {file}")
 editor_args() { for e in "$@"; do printf '%s\0%s\0' --editor "$e"; done; }
-bench=("$python" "$here/peers_table.py" open --peers "$peers" --tools "$tools" -- --display "$display" --data "$data" --timeout-ms "$timeout_ms" --out "$out/open.jsonl")
+# bench.py makes each run's fresh HOME under $TMPDIR: the run's folder, emptied once the opens are done.
+bench=(env TMPDIR="$out/homes" "$python" "$here/peers_table.py" open --peers "$peers" --tools "$tools" -- --display "$display" --data "$data" --timeout-ms "$timeout_ms" --out "$out/open.jsonl")
 
+mkdir -p "$out/homes"
 echo "raw figures and logs: $out" >&2
 trap 'echo "a step failed: see $out/log.txt" >&2' ERR
 if has 50; then
@@ -113,6 +115,7 @@ if [ -n "$big" ]; then
   mapfile -d '' eds < <(editor_args "$mine" "${peers_large[@]}")
   "${bench[@]}" "${eds[@]}" --tests files --files "$big" --runs "$runs" 2>>"$out/log.txt"
 fi
+rm -rf "$out/homes"
 mapfile -d '' eds < <(editor_args "$mine" "${peers_small[@]}")
 "$python" "$here/peers_table.py" edits --peers "$peers" --tools "$tools" --data "$data" --out "$out/edits.jsonl" --display "$display" \
   --runs "$runs" --timeout-ms "$timeout_ms" --clip-file "$clip" --max-mb featherpad=100 "${eds[@]}" 2>>"$out/log.txt"
