@@ -221,6 +221,9 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     // nothing and copies nothing.
     const bool same = to - from == text.size() && m_buffer.holdsAt(from, text);
     const QString removed = same ? text : textBetween(from, to);
+    const qsizetype linesBefore = m_buffer.lineCount();
+    const qsizetype rowsBefore = m_rows.count();
+    const bool selectionInEdit = selectionStart() >= from && selectionStart() + selectionLength() <= to;
     if (!same) {
         keepHandedOutText();
         // The text first: an edit that runs out of memory changes nothing.
@@ -258,7 +261,14 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     updateScrollBars();
     ensureCaretVisible();
     restartCaretBlink();
-    viewport()->update();
+    // A key typed in a line shown in one row changes that row alone; other
+    // edits may move or reflow the rows behind them.
+    const qsizetype line = m_buffer.lineOf(from);
+    if (!same && selectionInEdit && m_buffer.lineCount() == linesBefore && m_rows.count() == rowsBefore
+        && m_buffer.lineOf(m_caret) == line && m_rows.rowOf(m_buffer.lineStart(line)) == m_rows.rowOf(m_buffer.lineEnd(line)))
+        updateRow(m_rows.rowOf(from));
+    else
+        viewport()->update();
     if (same)
         TextAreaAccessible::selectionMoved(this);
     else

@@ -285,6 +285,8 @@ private:
     void fontChanged();
     void restartCaretBlink();
     void updateCaret();
+    // Repaints the band of one row, where it shows.
+    void updateRow(qsizetype row);
 
     // Input methods.
     bool composing() const { return !m_composition.text.isEmpty(); }

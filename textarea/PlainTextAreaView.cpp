@@ -64,7 +64,8 @@ void PlainTextArea::fontChanged()
 }
 
 // The layout of a row, made afresh only when the row's text (or the input
-// method's composition in it) is no longer what it was laid out with.
+// method's composition in it) is no longer what it was laid out with. A row
+// that only moved, as the rows behind a typed key do, keeps its layout.
 const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
 {
     const TextRows::Row row = m_rows.row(index);
@@ -74,9 +75,11 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     const QString preedit = shown ? m_composition.text : QString();
     const QList<QTextLayout::FormatRange> formats = shown ? m_composition.formats : QList<QTextLayout::FormatRange>();
     RowLayout &cached = m_layouts[index];
-    if (cached.layout && cached.start == row.start && cached.text == text && cached.lastOfLine == row.lastOfLine
-        && cached.preeditAt == preeditAt && cached.preedit == preedit && cached.preeditFormats == formats)
+    if (cached.layout && cached.text == text && cached.lastOfLine == row.lastOfLine && cached.preeditAt == preeditAt
+        && cached.preedit == preedit && cached.preeditFormats == formats) {
+        cached.start = row.start;
         return cached;
+    }
 
     const ControlMarks::Display display = m_marks.display(text, preeditAt, int(preedit.size()));
     auto layout = layOut(display, preeditAt, preedit, formats);
@@ -332,6 +335,11 @@ void PlainTextArea::restartCaretBlink()
         m_caretTimer.start(interval, this);
     else
         m_caretTimer.stop();
+}
+
+void PlainTextArea::updateRow(qsizetype row)
+{
+    viewport()->update(QRect(0, int((row - firstVisibleRow()) * m_rowHeight), viewport()->width(), m_rowHeight));
 }
 
 // The caret moved: it shows at once, and screen readers and input methods

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -102,6 +103,8 @@ private slots:
     void loadingKeepsTheTextUntilDone();
     void runningOutOfMemoryChangesNothing();
     void longPasteTellsItsProgress();
+    void editRepaintsWhatChanged_data();
+    void editRepaintsWhatChanged();
     void changeRaisedOncePerContentChange();
     void changeNotRaisedWithoutContentChange();
     void composingIsNoChangeCommittingIs();
@@ -433,6 +436,54 @@ void TextAreaTest::longPasteTellsItsProgress()
     QVERIFY(area->text() == QString(pasted).replace(u'\n', QStringLiteral("\r\n")));
     area->undo();
     QCOMPARE(area->text(), QStringLiteral("before"));
+}
+
+void TextAreaTest::editRepaintsWhatChanged_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("times");
+    const QString lines = QStringLiteral("first line\nsecond\nthird line here\nlast");
+    QTest::newRow("a key in a short line") << lines << 14 << 0 << int(Qt::Key_X) << 1;
+    QTest::newRow("over a selection in the row") << lines << 11 << 4 << int(Qt::Key_X) << 1;
+    QTest::newRow("over a selection across rows") << lines << 5 << 12 << int(Qt::Key_X) << 1;
+    QTest::newRow("Backspace joining lines") << lines << 18 << 0 << int(Qt::Key_Backspace) << 1;
+    QTest::newRow("Enter") << lines << 14 << 0 << int(Qt::Key_Return) << 1;
+    // Typing into the first row of a long line fills it past its slack, and
+    // its end moves on to the next row.
+    const QString longLine = QStringLiteral("top\n") + QString(3 * TextRows::kRowLength, u'w') + QStringLiteral("\nend");
+    QTest::newRow("keys that reflow a long line") << longLine << 14 << 0 << int(Qt::Key_X) << int(TextRows::kRowSlack) + 1;
+}
+
+// After an edit, what the screen shows, repainted in part or in whole, is
+// what a repaint of everything shows.
+void TextAreaTest::editRepaintsWhatChanged()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, selected);
+    QFETCH(int, key);
+    QFETCH(int, times);
+    // A caret that does not blink shows the same in both pictures.
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    const auto restore = qScopeGuard([flashTime] { QGuiApplication::styleHints()->setCursorFlashTime(flashTime); });
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    area->setText(text);
+    area->setFocus();
+    area->setSelectionStart(caret);
+    area->setSelectionLength(selected);
+    QApplication::processEvents();
+    const auto shown = [this] { return area->screen()->grabWindow(area->winId()).toImage(); };
+
+    for (int time = 0; time < times; ++time) {
+        QTest::keyClick(area, Qt::Key(key), Qt::NoModifier);
+        QApplication::processEvents();
+    }
+    const QImage painted = shown();
+    area->viewport()->repaint();
+    QCOMPARE(painted, shown());
 }
 
 void TextAreaTest::changeRaisedOncePerContentChange()
