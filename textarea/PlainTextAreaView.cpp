@@ -162,8 +162,15 @@ void PlainTextArea::updateScrollBars()
     verticalScrollBar()->setRange(0, int(qMin<qsizetype>(qMax<qsizetype>(0, rows - visibleRows()), INT_MAX)));
     verticalScrollBar()->setPageStep(int(visibleRows()));
     const int width = viewport()->width();
-    horizontalScrollBar()->setRange(0, qMax(0, int(std::ceil(m_scrollWidth)) + kIndent - width));
-    horizontalScrollBar()->setPageStep(width);
+    QScrollBar *sideways = horizontalScrollBar();
+    // Typing at the end of the widest row widens the range an eighth of the
+    // view ahead rather than a key at a time, since every change of the
+    // range repaints the scroll bar and the frame around the view.
+    const int needed = qMax(0, int(std::ceil(m_scrollWidth)) + kIndent - width);
+    const int ahead = width / 8;
+    if (needed == 0 || needed > sideways->maximum() || needed < sideways->maximum() - ahead)
+        sideways->setRange(0, needed > sideways->maximum() ? needed + ahead : needed);
+    sideways->setPageStep(width);
 }
 
 void PlainTextArea::paintEvent(QPaintEvent *event)

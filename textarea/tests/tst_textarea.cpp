@@ -141,6 +141,7 @@ private slots:
     void clickPastARowsEndStaysInThatRow();
     void horizontalRangeHoldsTheWidestLine_data();
     void horizontalRangeHoldsTheWidestLine();
+    void typingWidensTheRangeInSteps();
 
     void rowsShareOneBaseline_data();
     void rowsShareOneBaseline();
@@ -1305,6 +1306,22 @@ void TextAreaTest::horizontalRangeHoldsTheWidestLine()
     area->select(shortLines.size(), shortLines.size() + wide.size());
     area->replaceSelection(QString());
     QTRY_COMPARE(sideways->maximum(), 0);
+}
+
+// Typing at the end of the widest line widens the sideways range now and
+// then, not at every key, and always far enough to show the line's end.
+void TextAreaTest::typingWidensTheRangeInSteps()
+{
+    area->setText(QString(80, u'w') + QStringLiteral("\r\nshort"));
+    area->setSelectionStart(80);
+    QScrollBar *sideways = area->horizontalScrollBar();
+    QSignalSpy changed(sideways, &QScrollBar::rangeChanged);
+    const QFontMetrics metrics(area->textFont());
+    for (int key = 1; key <= 60; ++key) {
+        QTest::keyClick(area, Qt::Key_W);
+        QVERIFY(sideways->maximum() + sideways->pageStep() >= metrics.horizontalAdvance(QString(80 + key, u'w')));
+    }
+    QVERIFY2(changed.size() <= 12, qPrintable(QString::number(changed.size())));
 }
 
 void TextAreaTest::rowsShareOneBaseline_data()
