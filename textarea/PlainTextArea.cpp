@@ -89,6 +89,7 @@ void PlainTextArea::assigned(const TextBuffer &previous)
 {
     m_rows.invalidate();
     m_anchor = m_caret = 0;
+    m_gapTimer.start(0, this);
     m_undo = UndoStep();
     m_column = -1;
     m_caretAtRowEnd = false;

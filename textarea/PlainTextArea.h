@@ -342,6 +342,10 @@ private:
     mutable QHash<qsizetype, RowLayout> m_layouts;
     QBasicTimer m_caretTimer;
     bool m_caretShown = true;
+    // Brings the buffer's gap to the caret a stretch at a time while the
+    // area is idle, so the first key typed after a jump through a large
+    // text does not move megabytes.
+    QBasicTimer m_gapTimer;
     QBasicTimer m_dragTimer;
     // What the mouse is in the middle of (PlainTextAreaMouse.cpp).
     struct MouseGesture

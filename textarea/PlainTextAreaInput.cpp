@@ -277,6 +277,11 @@ void PlainTextArea::timerEvent(QTimerEvent *event)
         scrollWhileDragging();
     } else if (event->timerId() == m_widthTimer.timerId()) {
         measureWidestRows();
+    } else if (event->timerId() == m_gapTimer.timerId()) {
+        // A stretch takes about a millisecond.
+        constexpr qsizetype kGapStretch = 4 * 1024 * 1024;
+        if (m_buffer.moveGapToward(m_caret, kGapStretch))
+            m_gapTimer.stop();
     } else {
         QAbstractScrollArea::timerEvent(event);
     }

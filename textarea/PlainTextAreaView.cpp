@@ -353,6 +353,7 @@ void PlainTextArea::updateRow(qsizetype row)
 // follow it.
 void PlainTextArea::updateCaret()
 {
+    m_gapTimer.start(0, this);
     restartCaretBlink();
     viewport()->update();
     TextAreaAccessible::selectionMoved(this);

@@ -240,6 +240,12 @@ qsizetype TextBuffer::find(QStringView pattern, qsizetype from, FindDirection di
     return found;
 }
 
+bool TextBuffer::moveGapToward(qsizetype position, qsizetype most) const
+{
+    moveGapTo(position < m_gapStart ? qMax(position, m_gapStart - most) : qMin(position, m_gapStart + most));
+    return m_gapStart == position;
+}
+
 void TextBuffer::assign(QStringView text)
 {
     // Built aside: running out of memory leaves the text as it was.

@@ -67,6 +67,10 @@ public:
     qsizetype find(QStringView pattern, qsizetype from, FindDirection direction,
                    Qt::CaseSensitivity caseSensitivity) const;
 
+    // Moves the gap at most `most` units toward `position`, so that an edit
+    // there later moves little: true once the gap is there.
+    bool moveGapToward(qsizetype position, qsizetype most) const;
+
     // An edit that runs out of memory throws std::bad_alloc and leaves the
     // text as it was.
     void assign(QStringView text);

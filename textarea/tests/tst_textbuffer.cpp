@@ -23,6 +23,7 @@ private slots:
     void widenedLargeTextKeepsItsUnits();
     void piecesAppendedMakeTheText();
     void holdsAtComparesAcrossTheGap();
+    void gapMovesTowardAPlaceInStretches();
     void newTextKeepsRoomForEdits_data();
     void newTextKeepsRoomForEdits();
     void typingGrowsTheStorageRarely();
@@ -302,6 +303,24 @@ void TextBufferTest::holdsAtComparesAcrossTheGap()
         }
     }
     QVERIFY(!buffer.holdsAt(5, u"efg"));
+}
+
+// The gap goes toward a place no more than a stretch at a time, and the
+// text and its lines stay as they are whichever way it goes.
+void TextBufferTest::gapMovesTowardAPlaceInStretches()
+{
+    const QString text = QStringLiteral("one\r\ntwo\nthree\rfour").repeated(10);
+    TextBuffer buffer;
+    buffer.assign(text);
+    for (const qsizetype place : {qsizetype(7), text.size(), qsizetype(0), text.size() / 2}) {
+        int stretches = 1;
+        while (!buffer.moveGapToward(place, 16))
+            ++stretches;
+        QVERIFY(stretches <= text.size() / 16 + 1);
+        QCOMPARE(compareLines(buffer, text), QString());
+        buffer.replace(place, 0, QStringLiteral("x"));
+        buffer.replace(place, 1, QString());
+    }
 }
 
 void TextBufferTest::newTextKeepsRoomForEdits_data()
