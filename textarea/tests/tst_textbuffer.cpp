@@ -473,28 +473,36 @@ void TextBufferTest::editsKeepTheRowsBefore()
 
 // Random edits of a text of long lines made of clusters of every kind: the
 // rows hold after each, and the rows in front of the edit stay.
+// The text is one byte a unit for the first half of the edits, then turns
+// wide with the first emoji.
 void TextBufferTest::rowsFollowRandomEdits()
 {
+    // The pieces that need two bytes a unit come after the narrow ones, the
+    // line breaks last.
     const QStringList pieces{QStringLiteral("a"),           QStringLiteral("word"),
-                             QStringLiteral(" "),           QStringLiteral("e\u0301"),
-                             QStringLiteral("\U0001F600"),  QStringLiteral("\U0001F469\u200D\U0001F467"),
-                             QStringLiteral("\U0001F1EB\U0001F1F7"), QStringLiteral("\r"),
-                             QStringLiteral("\n")};
+                             QStringLiteral(" "),           QStringLiteral("\u00e9"),
+                             QStringLiteral("e\u0301"),     QStringLiteral("\U0001F600"),
+                             QStringLiteral("\U0001F469\u200D\U0001F467"), QStringLiteral("\U0001F1EB\U0001F1F7"),
+                             QStringLiteral("\r"),          QStringLiteral("\n")};
+    constexpr int narrowPieces = 4;
     QRandomGenerator random(11);
+    bool wide = false;
     const auto randomText = [&](qsizetype units, int breakOdds) {
         QString text;
         while (text.size() < units) {
             const qsizetype piece = random.bounded(int(pieces.size()));
-            if (piece + 2 < pieces.size() || random.bounded(breakOdds) == 0)
+            if (piece + 2 >= pieces.size() ? random.bounded(breakOdds) == 0 : wide || piece < narrowPieces)
                 text += pieces[piece];
         }
         return text;
     };
     TextBuffer buffer;
     buffer.assign(randomText(12 * TextRows::kRowLength, 500));
+    QVERIFY(!buffer.isWide());
     TextRows rows(buffer);
     QVERIFY(rows.count() > buffer.lineCount() + 4);
     for (int round = 0; round < 300; ++round) {
+        wide = round >= 150;
         const qsizetype from = random.bounded(int(buffer.size()) + 1);
         const qsizetype removed = random.bounded(int(qMin<qsizetype>(round % 10 ? 8 : 3000, buffer.size() - from)) + 1);
         const QString inserted = randomText(random.bounded(round % 10 ? 4 : 3000), round % 10 ? 4 : 500);
@@ -506,6 +514,7 @@ void TextBufferTest::rowsFollowRandomEdits()
         const std::vector<qsizetype> after = rowStartsBefore(rows, from);
         QVERIFY(after.size() >= before.size() && std::equal(before.cbegin(), before.cend(), after.cbegin()));
     }
+    QVERIFY(buffer.isWide());
 }
 
 QTEST_GUILESS_MAIN(TextBufferTest)
