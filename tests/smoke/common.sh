@@ -15,6 +15,25 @@ find_window() { # pattern failure-message
     printf '%s\n' "$window"
 }
 
+# Starts the program on the file in the background and sets `pid`; the
+# program is ended with the test, however it ends.
+start_editor() { # program file
+    "$1" "$2" &
+    pid=$!
+    trap 'kill "$pid" 2>/dev/null || true' EXIT
+}
+
+# Waits up to 10 seconds for the file to hold what the expected file holds;
+# fails the test with the given message, and what the file holds, otherwise.
+expect_file() { # file expected-file failure-message
+    for _ in $(seq 100); do
+        cmp -s "$1" "$2" && return 0
+        sleep 0.1
+    done
+    echo "FAIL: $3 $(printf %q "$(cat "$1")")" >&2
+    exit 1
+}
+
 # Waits up to 10 seconds for the process to end; fails the test with the
 # given message when it is still running.
 wait_for_exit() { # pid failure-message

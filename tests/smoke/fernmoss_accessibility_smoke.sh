@@ -30,9 +30,7 @@ program=$1
 file="$TMPDIR/dictated notes.txt"
 printf 'alpha beta\r\ngamma\r\n' >"$file"
 
-"$program" "$file" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+start_editor "$program" "$file"
 window=$(find_window "Fernmoss - " "no editor window appeared")
 
 # Reads the text area's text into `shown`, as a tool does.
@@ -62,14 +60,7 @@ fi
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+s
 printf '%s\r\n' "$expected" >"$TMPDIR/expected"
-for _ in $(seq 100); do
-    cmp -s "$file" "$TMPDIR/expected" && break
-    sleep 0.1
-done
-if ! cmp -s "$file" "$TMPDIR/expected"; then
-    echo "FAIL: after Ctrl+S the file holds $(printf %q "$(cat "$file")")" >&2
-    exit 1
-fi
+expect_file "$file" "$TMPDIR/expected" "after Ctrl+S the file holds"
 
 # Saved, the document closes without asking.
 kill -TERM "$pid"

@@ -16,9 +16,7 @@ program=$1
 file="$TMPDIR/primary.txt"
 printf 'alpha beta gamma\r\n' >"$file"
 
-"$program" "$file" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+start_editor "$program" "$file"
 window=$(find_window "Fernmoss - " "no editor window appeared")
 
 # Waits up to 10 seconds for the command to print the expected text.

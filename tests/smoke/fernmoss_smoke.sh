@@ -12,9 +12,7 @@ file="$TMPDIR/smoke notes.txt"
 printf 'first line\r\nsecond line\r\n' >"$file"
 title="Fernmoss - $file"
 
-"$program" "$file" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+start_editor "$program" "$file"
 
 window=$(find_window "Fernmoss - " "no editor window appeared")
 shown=$(xdotool getwindowname "$window")

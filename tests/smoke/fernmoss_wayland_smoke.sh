@@ -16,9 +16,7 @@ file="$TMPDIR/smoke notes.txt"
 printf 'first line\r\nsecond line\r\n' >"$file"
 title="Fernmoss - $file"
 
-"$program" "$file" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+start_editor "$program" "$file"
 
 # A file that cannot be read leaves the window "Untitled".
 wait_for_toplevel "$pid" "$title" "no window titled \"$title\""
@@ -37,14 +35,7 @@ atspi "the first line cannot be selected" "$pid" select 0 12
 atspi "Edit > Delete cannot be pressed" "$pid" press Edit Delete
 atspi "File > Save cannot be pressed" "$pid" press File Save
 printf 'second line\r\n\r\n' >"$TMPDIR/expected"
-for _ in $(seq 100); do
-    cmp -s "$file" "$TMPDIR/expected" && break
-    sleep 0.1
-done
-if ! cmp -s "$file" "$TMPDIR/expected"; then
-    echo "FAIL: after Delete and Save the file holds $(printf %q "$(cat "$file")")" >&2
-    exit 1
-fi
+expect_file "$file" "$TMPDIR/expected" "after Delete and Save the file holds"
 
 atspi "File > Exit cannot be pressed" "$pid" press File Exit
 expect_clean_exit "$pid" "the editor"
