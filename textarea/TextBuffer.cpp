@@ -1,5 +1,7 @@
 #include "TextBuffer.h"
 
+#include "LineBreakScan.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -312,11 +314,10 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, con
         if (progress && stretch > 0)
             progress(stretch, text.size());
         const qsizetype stretchEnd = qMin(stretch + kProgressStep, text.size() - 1);
-        for (qsizetype i = stretch; i < stretchEnd; ++i) {
-            const char16_t unit = text[i].unicode();
-            if (unit == u'\n' || (unit == u'\r' && text[i + 1] != u'\n'))
+        ForEachBreakUnit(text.utf16(), stretch, stretchEnd, [&](qsizetype i) {
+            if (text[i] == u'\n' || text[i + 1] != u'\n')
                 found.push_back(from + i + 1);
-        }
+        });
     }
     for (qsizetype position = qMax(end, from + 1); position <= scanEnd; ++position) {
         if (startsLine(position))
@@ -438,12 +439,9 @@ void TextBuffer::widen(qsizetype capacity)
 void TextBuffer::indexLinesFrom(qsizetype from)
 {
     withUnits([&](const auto *data) {
-        for (qsizetype i = from; i < m_size; ++i) {
-            const char16_t unit = data[i];
-            if (unit > u'\r')
-                continue;
-            if (unit == u'\n' || (unit == u'\r' && (i + 1 == m_size || data[i + 1] != u'\n')))
+        ForEachBreakUnit(data, from, m_size, [&](qsizetype i) {
+            if (data[i] == '\n' || i + 1 == m_size || data[i + 1] != '\n')
                 m_lines.append(i + 1);
-        }
+        });
     });
 }

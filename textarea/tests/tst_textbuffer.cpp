@@ -22,6 +22,8 @@ private slots:
     void randomEditsAcrossBlocksAndWidths();
     void widenedLargeTextKeepsItsUnits();
     void piecesAppendedMakeTheText();
+    void breaksFoundWhereverTheyFall_data();
+    void breaksFoundWhereverTheyFall();
     void holdsAtComparesAcrossTheGap();
     void gapMovesTowardAPlaceInStretches();
     void newTextKeepsRoomForEdits_data();
@@ -280,6 +282,33 @@ void TextBufferTest::piecesAppendedMakeTheText()
             from += length;
         }
         QCOMPARE(compareLines(buffer, text), QString());
+    }
+}
+
+// Line breaks are looked for several units at a time: each kind of break is
+// found at every place in such a group, among units that share a byte with
+// a break, in one-byte and two-byte texts, loaded and typed.
+void TextBufferTest::breaksFoundWhereverTheyFall_data()
+{
+    QTest::addColumn<QString>("filler");
+    QTest::newRow("one byte a unit") << QStringLiteral("\u008A\u008D\u000B\u000C\u00FFab\u0009").repeated(3);
+    QTest::newRow("two bytes a unit") << QStringLiteral("\u010A\u0D0A\u0A0D\u210D\u0A00\u0D00ab").repeated(3);
+}
+
+void TextBufferTest::breaksFoundWhereverTheyFall()
+{
+    QFETCH(QString, filler);
+    for (const QString lineBreak : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\r\n")}) {
+        for (qsizetype at = 0; at <= filler.size(); ++at) {
+            const QString text = filler.first(at) + lineBreak + filler.sliced(at);
+            TextBuffer loaded;
+            loaded.assign(text);
+            QCOMPARE(compareLines(loaded, text), QString());
+            TextBuffer typed;
+            typed.assign(filler);
+            typed.replace(at, 0, lineBreak + filler);
+            QCOMPARE(compareLines(typed, text.first(at + lineBreak.size()) + filler + filler.sliced(at)), QString());
+        }
     }
 }
 
