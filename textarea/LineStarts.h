@@ -24,6 +24,13 @@ public:
     // The line holding `position`: the last one that starts at or before it.
     qsizetype lineOf(qsizetype position) const;
 
+    // Calls use(line, start, next) for the lines from `first` to `last`,
+    // `next` being the start of the line after it, or `end` after the last
+    // line. The blocks are walked in order, so a pass over every line costs
+    // no lookup per line.
+    template<typename Use>
+    void forEachLine(qsizetype first, qsizetype last, qsizetype end, Use &&use) const;
+
     // A line that starts behind the last one.
     void append(qsizetype start);
     void removeLast();
@@ -52,3 +59,22 @@ private:
     // The block of the last line looked up: reads go mostly line after line.
     mutable size_t m_hint = 0;
 };
+
+template<typename Use>
+void LineStarts::forEachLine(qsizetype first, qsizetype last, qsizetype end, Use &&use) const
+{
+    if (first > last)
+        return;
+    qsizetype line = first;
+    for (size_t index = blockOfLine(first); line <= last; ++index) {
+        const Block &block = m_blocks[index];
+        // A block's first line starts at its base.
+        const qsizetype following = index + 1 < m_blocks.size() ? m_blocks[index + 1].base : end;
+        const qsizetype blockEnd = qMin(last + 1, block.firstLine + qsizetype(block.offsets.size()));
+        for (; line < blockEnd; ++line) {
+            const size_t offset = size_t(line - block.firstLine);
+            const qsizetype next = offset + 1 < block.offsets.size() ? block.base + block.offsets[offset + 1] : following;
+            use(line, block.base + qsizetype(block.offsets[offset]), next);
+        }
+    }
+}

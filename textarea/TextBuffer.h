@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // Asks the system to back a large block that is about to be written, such as
 // a copy of a long text, with huge pages where it offers them: on many
@@ -87,6 +88,13 @@ public:
     // Where the line's text ends, in front of its break.
     qsizetype lineEnd(qsizetype line) const;
     qsizetype lineOf(qsizetype position) const { return m_lines.lineOf(position); }
+    // Calls use(line, start, next) for the lines from `first` to `last`,
+    // `next` being where the line after it starts, or the text's end.
+    template<typename Use>
+    void forEachLine(qsizetype first, qsizetype last, Use &&use) const
+    {
+        m_lines.forEachLine(first, last, m_size, std::forward<Use>(use));
+    }
     // The length of the line break in front of `position`: 2 after CR LF,
     // 1 after a lone CR or LF, else 0.
     qsizetype breakBefore(qsizetype position) const;

@@ -145,14 +145,12 @@ std::vector<TextRows::Row> TextRows::longestRows(qsizetype from, qsizetype to, q
     const qsizetype lastLine = m_buffer.lineOf(to);
     auto longLine = std::lower_bound(m_longLines.cbegin(), m_longLines.cend(), firstLine,
                                      [](const LongLine &longLine, qsizetype line) { return longLine.line < line; });
-    for (qsizetype line = firstLine; line <= lastLine; ++line) {
-        const qsizetype lineStart = m_buffer.lineStart(line);
+    m_buffer.forEachLine(firstLine, lastLine, [&](qsizetype line, qsizetype lineStart, qsizetype next) {
         if (longLine == m_longLines.cend() || longLine->line != line) {
             // The distance to the next line's start bounds the length cheaply.
-            const qsizetype next = line + 1 < m_buffer.lineCount() ? m_buffer.lineStart(line + 1) : m_buffer.size();
             if (!shorterThanAll(next - lineStart))
                 consider(Row{line, lineStart, m_buffer.lineEnd(line), true});
-            continue;
+            return;
         }
         // Only the rows of a long line that reach into the stretch.
         const std::vector<qsizetype> &seams = longLine->seams;
@@ -165,7 +163,7 @@ std::vector<TextRows::Row> TextRows::longestRows(qsizetype from, qsizetype to, q
             consider(Row{line, row == 0 ? lineStart : seamAt(row - 1), last ? m_buffer.lineEnd(line) : seamAt(row), last});
         }
         ++longLine;
-    }
+    });
     return longest;
 }
 
@@ -176,14 +174,13 @@ void TextRows::update() const
     m_stale = false;
     m_longLines.clear();
     const qsizetype lines = m_buffer.lineCount();
-    for (qsizetype line = 0; line < lines; ++line) {
+    m_buffer.forEachLine(0, lines - 1, [&](qsizetype line, qsizetype start, qsizetype next) {
         // The distance to the next line's start bounds the length cheaply.
-        const qsizetype next = line + 1 < lines ? m_buffer.lineStart(line + 1) : m_buffer.size();
-        if (next - m_buffer.lineStart(line) <= kRowLength)
-            continue;
+        if (next - start <= kRowLength)
+            return;
         if (std::vector<qsizetype> seams = seamsOf(line); !seams.empty())
             m_longLines.push_back(LongLine{line, std::move(seams), 0});
-    }
+    });
     countExtraRowsFrom(m_longLines.begin());
     m_lines = lines;
 }

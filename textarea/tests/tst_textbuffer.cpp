@@ -65,6 +65,17 @@ QString compareLines(const TextBuffer &buffer, const QString &text)
         if (buffer.lineEnd(qsizetype(line)) != end)
             return QStringLiteral("line %1 ends at %2, expected %3").arg(line).arg(buffer.lineEnd(qsizetype(line))).arg(end);
     }
+    // A walk over the lines finds the same starts.
+    QString walked;
+    qsizetype walkedLines = 0;
+    buffer.forEachLine(0, buffer.lineCount() - 1, [&](qsizetype line, qsizetype start, qsizetype next) {
+        const qsizetype expectedNext = size_t(line) + 1 < starts.size() ? starts[size_t(line) + 1] : text.size();
+        if (walked.isEmpty() && (line != walkedLines || start != starts[size_t(line)] || next != expectedNext))
+            walked = QStringLiteral("line %1 walked as %2 to %3").arg(line).arg(start).arg(next);
+        ++walkedLines;
+    });
+    if (!walked.isEmpty() || walkedLines != qsizetype(starts.size()))
+        return walked.isEmpty() ? QStringLiteral("%1 lines walked").arg(walkedLines) : walked;
     // Each line holds its first unit, its middle and its last, the break
     // included.
     for (size_t line = 0; line < starts.size(); ++line) {
