@@ -309,7 +309,7 @@ void TextBufferTest::breaksFoundWhereverTheyFall_data()
 void TextBufferTest::breaksFoundWhereverTheyFall()
 {
     QFETCH(QString, filler);
-    for (const QString lineBreak : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\r\n")}) {
+    for (const QString &lineBreak : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\r\n")}) {
         for (qsizetype at = 0; at <= filler.size(); ++at) {
             const QString text = filler.first(at) + lineBreak + filler.sliced(at);
             TextBuffer loaded;
