@@ -1,5 +1,6 @@
 #include "PlainTextArea.h"
 
+#include "LineBreakScan.h"
 #include "TextAreaAccessible.h"
 #include "TextClusters.h"
 
@@ -15,14 +16,16 @@ namespace {
 template<typename Found>
 void forEachLineBreak(QStringView text, Found found)
 {
-    const auto isBreak = [](char16_t unit) { return unit == u'\r' || unit == u'\n'; };
-    const char16_t *const begin = text.utf16();
-    const char16_t *const end = begin + text.size();
-    for (const char16_t *unit = std::find_if(begin, end, isBreak); unit != end;) {
-        const qsizetype length = *unit == u'\r' && unit + 1 != end && unit[1] == u'\n' ? 2 : 1;
-        found(unit - begin, length);
-        unit = std::find_if(unit + length, end, isBreak);
-    }
+    const char16_t *const units = text.utf16();
+    qsizetype next = 0;
+    ForEachBreakUnit(units, 0, text.size(), [&](qsizetype at) {
+        // The LF of a CR LF was handed over with its CR.
+        if (at < next)
+            return;
+        const qsizetype length = units[at] == u'\r' && at + 1 < text.size() && units[at + 1] == u'\n' ? 2 : 1;
+        found(at, length);
+        next = at + length;
+    });
 }
 
 } // namespace

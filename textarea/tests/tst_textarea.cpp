@@ -314,6 +314,8 @@ void TextAreaTest::selTextTakesTheDocumentLineBreak_data()
                                                               << QStringLiteral("1\r\n\r\n2\r\nx\r\ny");
     QTest::newRow("CR CR LF is two breaks") << QStringLiteral("x\ny") << QStringLiteral("\r1\r\r\n2")
                                             << QStringLiteral("\n1\n\n2x\ny");
+    QTest::newRow("CR LF across a group of eight units") << QStringLiteral("x\ny") << QStringLiteral("abcdefg\r\nhi\r")
+                                                         << QStringLiteral("abcdefg\nhi\nx\ny");
     QTest::newRow("no break") << QStringLiteral("x\ry") << QStringLiteral("12") << QStringLiteral("12x\ry");
 }
 
