@@ -16,8 +16,10 @@
 namespace {
 
 // One piece's worth of memory, used over and over: a large file never sits
-// in memory as bytes beside its text.
-constexpr qint64 kPiece = 1024 * 1024;
+// in memory as bytes beside its text. A quarter of a megabyte costs no more
+// time to read than larger pieces, and keeps the memory taken while a file
+// loads close to its text's.
+constexpr qint64 kPiece = 256 * 1024;
 
 [[noreturn]] void Throw(int code, int error)
 {
