@@ -512,13 +512,18 @@ void DocumentTest::piecewiseConversionsMatchWholeOnes()
     const auto decodeFile = [](const QByteArray &bytes, qsizetype pieceSize) -> std::pair<QString, FileEncoding> {
         for (const FileEncoding encoding : {FileEncoding::System, FileEncoding::Windows1252}) {
             FileTextDecoder decoder(encoding);
-            QString text;
-            const auto append = [&text](QStringView piece) { text += piece; };
+            struct : TextArea::TextSink
+            {
+                void reserve(qsizetype) override {}
+                void append(QStringView piece) override { text += piece; }
+                void append(QLatin1StringView piece) override { text += piece; }
+                QString text;
+            } sink;
             bool valid = true;
             for (qsizetype from = 0; valid && from < bytes.size(); from += pieceSize)
-                valid = decoder.decode(QByteArrayView(bytes).sliced(from, qMin(pieceSize, bytes.size() - from)), append);
-            if (valid && decoder.finish(append))
-                return {text, encoding};
+                valid = decoder.decode(QByteArrayView(bytes).sliced(from, qMin(pieceSize, bytes.size() - from)), sink);
+            if (valid && decoder.finish(sink))
+                return {sink.text, encoding};
         }
         return {};
     };

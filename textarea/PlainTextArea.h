@@ -56,6 +56,8 @@ public:
     public:
         void reserve(qsizetype units) { m_buffer.reserve(units); }
         void append(QStringView piece) { m_buffer.append(piece); }
+        // Bytes that are each a character of their own value (Latin-1).
+        void append(QLatin1StringView piece) { m_buffer.append(piece); }
 
     private:
         friend class PlainTextArea;

@@ -267,20 +267,41 @@ void TextBuffer::reserve(qsizetype units)
 
 void TextBuffer::append(QStringView piece)
 {
-    moveGapTo(m_size);
-    if (gapLength() < piece.size())
-        reserveGap(qMax(piece.size(), m_size / 2));
+    makeRoomAtEnd(piece.size());
     makeRoomFor(piece);
-    const qsizetype from = m_size;
     if (m_wide)
-        std::memcpy(units<char16_t>() + from, piece.utf16(), size_t(piece.size()) * sizeof(char16_t));
+        std::memcpy(units<char16_t>() + m_size, piece.utf16(), size_t(piece.size()) * sizeof(char16_t));
     else
-        narrowInto(units<uchar>() + from, piece);
-    m_size += piece.size();
+        narrowInto(units<uchar>() + m_size, piece);
+    appended(piece.size());
+}
+
+void TextBuffer::append(QLatin1StringView piece)
+{
+    makeRoomAtEnd(piece.size());
+    const auto *bytes = reinterpret_cast<const uchar *>(piece.data());
+    if (m_wide)
+        widenInto(units<char16_t>() + m_size, bytes, piece.size());
+    else
+        std::memcpy(units<uchar>() + m_size, bytes, size_t(piece.size()));
+    appended(piece.size());
+}
+
+void TextBuffer::makeRoomAtEnd(qsizetype units)
+{
+    moveGapTo(m_size);
+    if (gapLength() < units)
+        reserveGap(qMax(units, m_size / 2));
+}
+
+void TextBuffer::appended(qsizetype count)
+{
+    const qsizetype from = m_size;
+    m_size += count;
     m_gapStart = m_size;
     // A CR that ended the text so far ended its line; with an LF after it,
     // the pair does.
-    if (from > 0 && at(from - 1) == u'\r' && !piece.isEmpty() && piece.front() == u'\n')
+    if (from > 0 && count > 0 && at(from - 1) == u'\r' && at(from) == u'\n')
         m_lines.removeLast();
     indexLinesFrom(from);
 }

@@ -81,6 +81,9 @@ public:
     // for its first edits.
     void reserve(qsizetype units);
     void append(QStringView piece);
+    // Bytes that are each a unit of their own value (ASCII and Latin-1): a
+    // one-byte text takes them as they are.
+    void append(QLatin1StringView piece);
     void replace(qsizetype from, qsizetype length, QStringView text, const Progress &progress = {});
 
     qsizetype lineCount() const { return m_lines.count(); }
@@ -128,6 +131,10 @@ private:
     void reserveGap(qsizetype length);
     // Two bytes a unit from now on, with room for `capacity` units.
     void widen(qsizetype capacity);
+    // Room for `units` more at the end of the text, the gap moved there.
+    void makeRoomAtEnd(qsizetype units);
+    // The `count` units written at the end of the text join it.
+    void appended(qsizetype count);
     // Indexes the lines that start after `from`, the gap being at the end.
     void indexLinesFrom(qsizetype from);
 

@@ -54,6 +54,16 @@ qsizetype wholeUtf8(QByteArrayView bytes)
     return bytes.size();
 }
 
+// One pass over the bytes that the compiler runs many bytes at a time.
+bool allAscii(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
+    uint8_t all = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        all |= data[i];
+    return all < 0x80;
+}
+
 // Runs `use` over the text in pieces of a fixed size, never parting a
 // surrogate pair: the bytes of a piece are made in memory that the pieces
 // before it used, rather than in fresh memory for the whole text.
@@ -102,10 +112,13 @@ FileTextDecoder::FileTextDecoder(FileEncoding encoding)
 {
 }
 
-bool FileTextDecoder::decode(QByteArrayView piece, const Append &append)
+bool FileTextDecoder::decode(QByteArrayView piece, Sink &sink)
 {
     if (m_encoding == FileEncoding::Windows1252) {
-        append(DecodeWindows1252(piece));
+        if (SameInLatin1(piece))
+            sink.append(QLatin1StringView(piece));
+        else
+            sink.append(DecodeWindows1252(piece));
         return true;
     }
     // Another system encoding may part a character anywhere: its text is
@@ -121,28 +134,33 @@ bool FileTextDecoder::decode(QByteArrayView piece, const Append &append)
         if (needed > piece.size())
             return true;
         piece = piece.sliced(needed);
-        if (!decodeWhole(std::exchange(m_pending, {}), append))
+        if (!decodeWhole(std::exchange(m_pending, {}), sink))
             return false;
     }
     const qsizetype whole = wholeUtf8(piece);
     m_pending = piece.sliced(whole).toByteArray();
-    return decodeWhole(piece.first(whole), append);
+    return decodeWhole(piece.first(whole), sink);
 }
 
-bool FileTextDecoder::finish(const Append &append)
+bool FileTextDecoder::finish(Sink &sink)
 {
     if (m_encoding == FileEncoding::Windows1252 || m_pending.isEmpty())
         return true;
     // A character cut short by the end of the file is not valid.
-    return decodeWhole(m_pending, append);
+    return decodeWhole(m_pending, sink);
 }
 
-bool FileTextDecoder::decodeWhole(QByteArrayView bytes, const Append &append)
+bool FileTextDecoder::decodeWhole(QByteArrayView bytes, Sink &sink)
 {
+    // ASCII, which most large files are, is its own text in UTF-8.
+    if (converterOf(m_encoding) == QStringConverter::Utf8 && allAscii(bytes)) {
+        sink.append(QLatin1StringView(bytes));
+        return true;
+    }
     const QString text = m_decoder.decode(bytes);
     if (m_decoder.hasError())
         return false;
-    append(text);
+    sink.append(text);
     return true;
 }
 

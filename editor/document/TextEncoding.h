@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentState.h"
+#include "platform/TextArea.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,20 +17,21 @@
 class FileTextDecoder
 {
 public:
-    using Append = std::function<void(QStringView text)>;
+    using Sink = TextArea::TextSink;
 
     explicit FileTextDecoder(FileEncoding encoding);
 
-    // Hands the text of the piece to `append`; a character that the end of
+    // Appends the text of the piece to `sink`; a character that the end of
     // the piece cuts short comes with the next. False once the bytes are not
-    // valid in the encoding.
-    bool decode(QByteArrayView piece, const Append &append);
+    // valid in the encoding. Bytes that are their own characters are handed
+    // over as they are.
+    bool decode(QByteArrayView piece, Sink &sink);
     // After the last piece: false when the file is not valid in the
     // encoding, a character cut short at its end included.
-    bool finish(const Append &append);
+    bool finish(Sink &sink);
 
 private:
-    bool decodeWhole(QByteArrayView bytes, const Append &append);
+    bool decodeWhole(QByteArrayView bytes, Sink &sink);
 
     FileEncoding m_encoding;
     QStringDecoder m_decoder;

@@ -39,7 +39,6 @@ bool LoadFile(EditorContext &context, const QString &path, FileEncoding encoding
 {
     return context.txtNote.LoadText([&](TextArea::TextSink &sink) {
         FileTextDecoder decoder(encoding);
-        const auto append = [&sink](QStringView text) { sink.append(text); };
         bool valid = true;
         context.files.ReadAll(path, [&](QByteArrayView piece, qint64 done, qint64 size) {
             // A file's bytes never make more UTF-16 units than there are bytes.
@@ -47,11 +46,11 @@ bool LoadFile(EditorContext &context, const QString &path, FileEncoding encoding
                 CheckRoomForText(context, size, piece);
                 sink.reserve(size);
             }
-            valid = decoder.decode(piece, append);
+            valid = decoder.decode(piece, sink);
             context.mousePointer.ShowProgress(done, size);
             return valid;
         });
-        if (!valid || !decoder.finish(append))
+        if (!valid || !decoder.finish(sink))
             return false;
         context.caption.SetCaption(TitlePrefix + path);
         return true;

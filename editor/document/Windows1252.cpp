@@ -37,21 +37,21 @@ bool allLatin1Bytes(QStringView text)
     return outside == 0;
 }
 
-bool anyHighControlByte(QByteArrayView bytes)
+} // namespace
+
+bool SameInLatin1(QByteArrayView bytes)
 {
     const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
     uint8_t found = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i)
         found |= uint8_t((data[i] & 0xE0) == 0x80);
-    return found != 0;
+    return found == 0;
 }
-
-} // namespace
 
 QString DecodeWindows1252(QByteArrayView bytes)
 {
     QString text = QString::fromLatin1(bytes);
-    if (!anyHighControlByte(bytes))
+    if (SameInLatin1(bytes))
         return text;
     for (QChar &unit : text) {
         if (unit.unicode() >= 0x80 && unit.unicode() <= 0x9F)

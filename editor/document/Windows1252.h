@@ -12,6 +12,10 @@
 
 QString DecodeWindows1252(QByteArrayView bytes);
 
+// Whether the bytes read as the same characters in Latin-1: none of them is
+// one of 80 to 9F, where the code page has characters of its own.
+bool SameInLatin1(QByteArrayView bytes);
+
 // Where the first character of the text lies that the code page cannot
 // hold, or -1 when it holds them all.
 qsizetype FirstNotInWindows1252(QStringView text);

@@ -18,6 +18,7 @@ bool QtTextArea::LoadText(const std::function<bool(TextSink &sink)> &produce)
         {
             void reserve(qsizetype units) override { loader->reserve(units); }
             void append(QStringView piece) override { loader->append(piece); }
+            void append(QLatin1StringView piece) override { loader->append(piece); }
             PlainTextArea::Loader *loader = nullptr;
         } sink;
         sink.loader = &loader;

@@ -36,6 +36,10 @@ public:
         // Room for this many more units, when known before the pieces.
         virtual void reserve(qsizetype units) = 0;
         virtual void append(QStringView piece) = 0;
+        // Bytes that are each a character of their own value (ASCII and
+        // Latin-1), which an area storing such text a byte a character
+        // takes with no conversion.
+        virtual void append(QLatin1StringView piece) = 0;
     };
     // SetText with the text that `produce` hands to the sink. The text is
     // assigned when `produce` returns true; when it returns false or
@@ -47,6 +51,7 @@ public:
         {
             void reserve(qsizetype units) override { text.reserve(text.size() + units); }
             void append(QStringView piece) override { text += piece; }
+            void append(QLatin1StringView piece) override { text += piece; }
             QString text;
         } sink;
         if (!produce(sink))

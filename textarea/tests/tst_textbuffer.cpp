@@ -278,7 +278,9 @@ void TextBufferTest::widenedLargeTextKeepsItsUnits()
 }
 
 // A file loads in pieces: cut anywhere, a CR LF pair across two pieces
-// included, they make the text and the lines that one assignment makes.
+// included, they make the text and the lines that one assignment makes,
+// whether a piece of Latin-1 comes as units or as bytes, to a text of one
+// byte a unit or of two.
 void TextBufferTest::piecesAppendedMakeTheText()
 {
     const QString text = QStringLiteral("\uFEFFbom\0nul\r\n\u00e9\U0001F600\rend\n\r\n\r\rlast\r");
@@ -289,7 +291,12 @@ void TextBufferTest::piecesAppendedMakeTheText()
             buffer.reserve(text.size());
         for (qsizetype from = 0; from < text.size();) {
             const qsizetype length = qMin<qsizetype>(random.bounded(1, 5), text.size() - from);
-            buffer.append(QStringView(text).sliced(from, length));
+            const QStringView piece = QStringView(text).sliced(from, length);
+            const bool latin1 = std::all_of(piece.begin(), piece.end(), [](QChar unit) { return unit.unicode() < 0x100; });
+            if (round % 3 && latin1)
+                buffer.append(QLatin1StringView(piece.toLatin1()));
+            else
+                buffer.append(piece);
             from += length;
         }
         QCOMPARE(compareLines(buffer, text), QString());
