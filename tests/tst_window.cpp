@@ -157,6 +157,7 @@ private slots:
     void closingPassesTheSavePrompt();
     void droppedFileOpensAfterTheSavePrompt_data();
     void droppedFileOpensAfterTheSavePrompt();
+    void longPasteShowsTheHourglass_data();
     void longPasteShowsTheHourglass();
     void runningOutOfMemoryIsTold_data();
     void runningOutOfMemoryIsTold();
@@ -801,17 +802,34 @@ void tst_window::droppedFileOpensAfterTheSavePrompt()
 
 // Paste of a long text: the hourglass shows while the text area tells how
 // far the paste has come, and goes when it is done.
+void tst_window::longPasteShowsTheHourglass_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("the Paste command") << false;
+    QTest::newRow("a drop") << true;
+}
+
+// However a long text comes in, the hourglass shows while it does, and goes
+// once it is in.
 void tst_window::longPasteShowsTheHourglass()
 {
-    QApplication::clipboard()->setText(QString(9 << 20, u'p'));
+    QFETCH(bool, dropped);
+    const QString text(9 << 20, u'p');
     bool hourglass = false;
     connect(txtNote, &PlainTextArea::editProgress, this,
             [&] { hourglass = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor; });
-    entry(QStringLiteral("mnuEditPaste"))->trigger();
+    if (dropped) {
+        QMimeData data;
+        data.setText(text);
+        QVERIFY(DragAndDrop(txtNote->viewport(), data, txtNote->viewport()->rect().center(), Qt::NoModifier));
+    } else {
+        QApplication::clipboard()->setText(text);
+        entry(QStringLiteral("mnuEditPaste"))->trigger();
+        QApplication::clipboard()->clear();
+    }
     QVERIFY(hourglass);
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(txtNote->textLength(), 9 << 20);
-    QApplication::clipboard()->clear();
 }
 
 void tst_window::runningOutOfMemoryIsTold_data()

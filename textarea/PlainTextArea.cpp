@@ -4,10 +4,12 @@
 #include "TextAreaAccessible.h"
 #include "TextClusters.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -130,14 +132,30 @@ void PlainTextArea::replaceSelection(const QString &text)
 {
     if (m_editing)
         return;
-    QString converted;
-    {
-        const QScopedValueRollback<bool> editing(m_editing, true);
-        converted = withDocumentBreaks(text, [this](qsizetype done, qsizetype total) {
-            emit editProgress(done, 2 * total);
-        });
+    replace(selectionStart(), selectionStart() + selectionLength(), withBreaksForEdit(text), UndoStep::Kind::Other);
+}
+
+QString PlainTextArea::withBreaksForEdit(const QString &text)
+{
+    const QScopedValueRollback<bool> editing(m_editing, true);
+    try {
+        return withDocumentBreaks(text, [this](qsizetype done, qsizetype total) { tellEditProgress(done, 2 * total); });
+    } catch (...) {
+        endLongEdit();
+        throw;
     }
-    replace(selectionStart(), selectionStart() + selectionLength(), converted, UndoStep::Kind::Other);
+}
+
+void PlainTextArea::tellEditProgress(qsizetype done, qsizetype total)
+{
+    m_longEdit = true;
+    emit editProgress(done, total);
+}
+
+void PlainTextArea::endLongEdit()
+{
+    if (std::exchange(m_longEdit, false))
+        emit longEditFinished();
 }
 
 void PlainTextArea::setTextColor(const QColor &color)
@@ -221,6 +239,9 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
 {
     if (m_editing)
         return;
+    // Whether it is made or runs out of memory, a long edit that told its
+    // progress tells its end; a paste's conversion may have begun it.
+    const auto ended = qScopeGuard([this] { endLongEdit(); });
     // A text put over the same text (pasting what is selected) changes
     // nothing and copies nothing.
     const bool same = to - from == text.size() && m_buffer.holdsAt(from, text);
@@ -233,7 +254,7 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
         // The text first: an edit that runs out of memory changes nothing.
         const QScopedValueRollback<bool> editing(m_editing, true);
         m_buffer.replace(from, to - from, text, [this](qsizetype done, qsizetype total) {
-            emit editProgress(total + done, 2 * total);
+            tellEditProgress(total + done, 2 * total);
         });
     }
     const auto typing = [](UndoStep::Kind step) {

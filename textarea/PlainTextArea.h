@@ -132,6 +132,8 @@ signals:
     // `done` of `total`. The area is still as it was before the edit and
     // may be painted, but takes no other edit until this one ends.
     void editProgress(qint64 done, qint64 total);
+    // After the last editProgress of an edit, once it is made or has failed.
+    void longEditFinished();
 
 protected:
     bool event(QEvent *event) override;
@@ -228,6 +230,13 @@ private:
     void assigned(const TextBuffer &previous);
     void useLineBreakOf(const TextBuffer &text);
     QString withDocumentBreaks(const QString &text, const TextBuffer::Progress &progress = {}) const;
+    // The text of a paste or a drop with the document's line breaks; a long
+    // one tells the progress of its conversion as the first half of the
+    // edit's.
+    QString withBreaksForEdit(const QString &text);
+    // Tells a long edit's progress, and later its end.
+    void tellEditProgress(qsizetype done, qsizetype total);
+    void endLongEdit();
     void typeText(const QString &text);
     void erase(qsizetype from, qsizetype to, UndoStep::Kind kind);
 
@@ -316,6 +325,8 @@ private:
     // Set while an edit changes the text, so that an edit asked for while
     // the long one tells its progress is refused.
     bool m_editing = false;
+    // Whether the edit under way has told its progress, and so its end.
+    bool m_longEdit = false;
     // The selection assistive tools were last told of.
     qsizetype m_toldAnchor = 0;
     qsizetype m_toldCaret = 0;

@@ -255,7 +255,7 @@ void PlainTextArea::dragLeaveEvent(QDragLeaveEvent *)
 void PlainTextArea::dropEvent(QDropEvent *event)
 try {
     showDropCaret(-1);
-    if (!acceptsDrop(event->mimeData())) {
+    if (m_editing || !acceptsDrop(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -267,7 +267,7 @@ try {
     if (action == Qt::MoveAction && isOwnDrag(own))
         moveText(own->from(), own->to(), position);
     else
-        insertAt(position, withDocumentBreaks(event->mimeData()->text()));
+        insertAt(position, withBreaksForEdit(event->mimeData()->text()));
     setFocus(Qt::MouseFocusReason);
 } catch (const std::bad_alloc &) {
     emit outOfMemory();
@@ -345,13 +345,13 @@ void PlainTextArea::claimPrimarySelection()
 void PlainTextArea::pastePrimarySelection(QPoint point)
 try {
     const QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection())
+    if (m_editing || !clipboard->supportsSelection())
         return;
     const QString text = clipboard->text(QClipboard::Selection);
     if (text.isEmpty())
         return;
     const qsizetype position = characterPosition(positionAt(point));
-    replace(position, position, withDocumentBreaks(text), UndoStep::Kind::Other);
+    replace(position, position, withBreaksForEdit(text), UndoStep::Kind::Other);
 } catch (const std::bad_alloc &) {
     emit outOfMemory();
 }

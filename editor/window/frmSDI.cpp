@@ -83,8 +83,8 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     txtNote->setGeometry(TwipsToPixels(0, 461, 6615, 4695));
     connect(txtNote, &PlainTextArea::textChanged, this, &frmSDI::txtNote_Change);
     connect(txtNote, &PlainTextArea::outOfMemory, this, &frmSDI::ShowOutOfMemory);
-    connect(txtNote, &PlainTextArea::editProgress, this,
-            [this](qint64 done, qint64 total) { m_mousePointer.ShowProgress(done, total); });
+    connect(txtNote, &PlainTextArea::editProgress, this, &frmSDI::ShowEditProgress);
+    connect(txtNote, &PlainTextArea::longEditFinished, this, [this] { m_editHourglass.reset(); });
     // The text area's context menu offers the Edit menu's entries.
     txtNote->addActions(menus.menus.value(QStringLiteral("mnuEdit"))->actions());
 
@@ -237,6 +237,16 @@ void frmSDI::ShowOutOfMemory()
 {
     m_messageBox.Show(QStringLiteral("There is not enough memory to finish this. The text was left as it was."),
                       MessageBox::OkWarning, kApplicationTitle);
+}
+
+// A long edit shows the hourglass and its progress however it came: the
+// Paste command shows the hourglass already, a middle-click paste or a drop
+// gets it here.
+void frmSDI::ShowEditProgress(qint64 done, qint64 total)
+{
+    if (!m_editHourglass)
+        m_editHourglass.emplace(m_mousePointer);
+    m_mousePointer.ShowProgress(done, total);
 }
 
 void frmSDI::mnuFileNew_Click()

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -107,6 +108,7 @@ private:
     QPrinter &printer();
     void txtNote_Change();
     void ShowOutOfMemory();
+    void ShowEditProgress(qint64 done, qint64 total);
     void commitData(QSessionManager &manager);
 
     QWidget *m_client;
@@ -121,6 +123,9 @@ private:
 
     QtMessageBox m_messageBox;
     QtMousePointer m_mousePointer;
+    // The hourglass of a long edit the text area began itself (a middle
+    // click or a drop), until the edit ends.
+    std::optional<Hourglass> m_editHourglass;
     QtTextFiles m_files;
     QtSettingsStore m_settings;
     RecentFileActions m_recentMenu;

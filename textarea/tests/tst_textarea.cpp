@@ -425,10 +425,17 @@ void TextAreaTest::longPasteTellsItsProgress()
         area->replaceSelection(QStringLiteral("meanwhile"));
         QApplication::processEvents();
     });
+    // The end is told once, after the last progress, with the edit made.
+    std::vector<size_t> finished;
+    connect(area, &PlainTextArea::longEditFinished, this, [&] {
+        finished.push_back(told.size());
+        QCOMPARE(area->textLength(), pasted.size() + 1'000'000);
+    });
     area->setSelectionStart(0);
     area->setSelectionLength(area->textLength());
     area->replaceSelection(pasted);
 
+    QCOMPARE(finished, std::vector<size_t>{told.size()});
     QVERIFY(told.size() >= 2);
     for (size_t i = 0; i < told.size(); ++i) {
         QVERIFY(told[i].first < told[i].second);
@@ -439,6 +446,9 @@ void TextAreaTest::longPasteTellsItsProgress()
     QVERIFY(area->text() == QString(pasted).replace(u'\n', QStringLiteral("\r\n")));
     area->undo();
     QCOMPARE(area->text(), QStringLiteral("before"));
+    // A short edit tells neither.
+    area->replaceSelection(QStringLiteral("short"));
+    QCOMPARE(finished.size(), size_t(1));
 }
 
 void TextAreaTest::editRepaintsWhatChanged_data()
