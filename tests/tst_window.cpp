@@ -834,32 +834,24 @@ void tst_window::longPasteShowsTheHourglass()
 
 void tst_window::runningOutOfMemoryIsTold_data()
 {
-    QTest::addColumn<QString>("text");
-    // Nothing for the menu's Time/Date.
-    QTest::addColumn<QString>("typed");
-    // 200 MB of text in two bytes a unit, or 150 MB in one, with no room
-    // after it (the paste fills the 1 MB a new text keeps for its first
-    // edits): the next unit, or the first that needs two bytes, moves all
-    // of it into more than is left, while the message box still has what
-    // it needs.
-    const QString wide(100 << 20, QChar(0x3042));
-    const QString narrow(150 << 20, u'a');
-    QTest::newRow("a menu command") << wide << QString();
-    QTest::newRow("a typed key") << wide << QStringLiteral("x");
-    QTest::newRow("a wide key in a narrow text") << narrow << QStringLiteral("\u20ac");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("a menu command") << false;
+    QTest::newRow("a typed key") << true;
 }
 
 // An edit that needs more memory than is left, from a menu entry or typed,
 // ends in a message rather than the end of the program; the text stays.
 void tst_window::runningOutOfMemoryIsTold()
 {
-    QFETCH(QString, text);
-    QFETCH(QString, typed);
-    txtNote->setText(text);
-    text.clear();
+    QFETCH(bool, typed);
+    // 150 MB of text in one byte a unit: the first unit that needs two
+    // bytes doubles its storage, more than is left, while the message box
+    // still has what it needs.
+    txtNote->setText(QString(150 << 20, u'a'));
     txtNote->setSelectionStart(txtNote->textLength());
-    txtNote->replaceSelection(QString(512 * 1024, u'b'));
     const qsizetype length = txtNote->textLength();
+    const QString euro = QStringLiteral("\u20ac");
+    QApplication::clipboard()->setText(euro);
     txtNote->setFocus();
     QString told;
     QTimer::singleShot(0, this, [&] {
@@ -871,11 +863,12 @@ void tst_window::runningOutOfMemoryIsTold()
 
     {
         ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(128 << 20));
-        if (!typed.isEmpty())
-            QTest::sendKeyEvent(QTest::Click, txtNote, Qt::Key_unknown, typed, Qt::NoModifier);
+        if (typed)
+            QTest::sendKeyEvent(QTest::Click, txtNote, Qt::Key_unknown, euro, Qt::NoModifier);
         else
-            entry(QStringLiteral("mnuEditTime"))->trigger();
+            entry(QStringLiteral("mnuEditPaste"))->trigger();
     }
+    QApplication::clipboard()->clear();
 
     QCOMPARE(told, QStringLiteral("Fernmoss|There is not enough memory to finish this. The text was left as it was."));
     QCOMPARE(txtNote->textLength(), length);

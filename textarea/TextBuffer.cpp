@@ -403,9 +403,15 @@ void TextBuffer::reserveGap(qsizetype length)
         return;
     const qsizetype capacity = m_size + qMax(length, grownGap(m_size));
     const size_t width = unitBytes();
-    Storage data = allocate(size_t(capacity) * width);
-    // The gap keeps its place: each side of it is copied once.
+    // The gap keeps its place: the units after it move to the new end.
     const qsizetype after = m_size - m_gapStart;
+    if (growInPlace(size_t(capacity) * width)) {
+        std::memmove(m_data.get() + size_t(capacity - after) * width, m_data.get() + size_t(m_capacity - after) * width,
+                     size_t(after) * width);
+        m_capacity = capacity;
+        return;
+    }
+    Storage data = allocate(size_t(capacity) * width);
     std::memcpy(data.get(), m_data.get(), size_t(m_gapStart) * width);
     std::memcpy(data.get() + size_t(capacity - after) * width, m_data.get() + size_t(m_capacity - after) * width,
                 size_t(after) * width);
@@ -413,15 +419,8 @@ void TextBuffer::reserveGap(qsizetype length)
     m_capacity = capacity;
 }
 
-// A large text is widened where it lies: its mapping grows (the system moves
-// pages, not bytes), and the units are spread out from the end, a stretch at
-// a time through a small copy, so no unit is overwritten before it is read.
-// The memory at the peak is the wide text's alone. Elsewhere the units are
-// copied into a new block.
-void TextBuffer::widen(qsizetype capacity)
+bool TextBuffer::growInPlace(size_t bytes)
 {
-    const qsizetype after = m_size - m_gapStart;
-    const size_t bytes = size_t(capacity) * sizeof(char16_t);
 #ifdef Q_OS_LINUX
     const size_t oldMapped = mappedBytes(m_data.get_deleter().bytes);
     if (oldMapped && mappedBytes(bytes)) {
@@ -430,6 +429,23 @@ void TextBuffer::widen(qsizetype capacity)
             throw std::bad_alloc();
         m_data.release();
         m_data = Storage(static_cast<char *>(grown), Release{bytes});
+        return true;
+    }
+#else
+    Q_UNUSED(bytes);
+#endif
+    return false;
+}
+
+// A large text is widened where it lies: its mapping grows, and the units
+// are spread out from the end, a stretch at a time through a small copy, so
+// no unit is overwritten before it is read. The memory at the peak is the
+// wide text's alone. Elsewhere the units are copied into a new block.
+void TextBuffer::widen(qsizetype capacity)
+{
+    const qsizetype after = m_size - m_gapStart;
+    const size_t bytes = size_t(capacity) * sizeof(char16_t);
+    if (growInPlace(bytes)) {
         const uchar *narrow = units<uchar>();
         char16_t *wide = units<char16_t>();
         uchar stretch[4096];
@@ -447,7 +463,6 @@ void TextBuffer::widen(qsizetype capacity)
         m_wide = true;
         return;
     }
-#endif
     Storage data = allocate(bytes);
     char16_t *wide = reinterpret_cast<char16_t *>(data.get());
     widenInto(wide, units<uchar>(), m_gapStart);

@@ -129,6 +129,10 @@ private:
     // Room for `text` in the gap, in a width that holds its units.
     void makeRoomFor(QStringView text);
     void reserveGap(qsizetype length);
+    // Grows a mapped block to `bytes` where it lies, its content kept: the
+    // system moves pages, not bytes, and the old and the new block are
+    // never held at once. False for a block that is not mapped.
+    bool growInPlace(size_t bytes);
     // Two bytes a unit from now on, with room for `capacity` units.
     void widen(qsizetype capacity);
     // Room for `units` more at the end of the text, the gap moved there.

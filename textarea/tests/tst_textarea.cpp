@@ -383,10 +383,10 @@ void TextAreaTest::loadingKeepsTheTextUntilDone()
 // says so, as no caller is there to catch it.
 void TextAreaTest::runningOutOfMemoryChangesNothing()
 {
-    // 40 MB of text with no room left after it, so the next unit typed must
-    // move the whole text into a larger block: the paste fills the 1 MB a
-    // new text keeps for its first edits.
-    area->setText(QString(20 << 20, u'a'));
+    // 64 MB of text with no room left after it, so the next unit typed must
+    // grow its storage by an eighth, more than is left: the paste fills the
+    // room a new text keeps for its first edits.
+    area->setText(QString(64 << 20, u'a'));
     area->setSelectionStart(area->textLength());
     area->replaceSelection(QString(512 * 1024, u'b'));
     const qsizetype length = area->textLength();
@@ -394,7 +394,7 @@ void TextAreaTest::runningOutOfMemoryChangesNothing()
     QSignalSpy outOfMemory(area, &PlainTextArea::outOfMemory);
 
     {
-        ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(16 << 20));
+        ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(2 << 20));
         QTest::keyClick(area, Qt::Key_X);
         QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area->replaceSelection(QStringLiteral("pasted\r\nlines")));
     }
@@ -404,9 +404,9 @@ void TextAreaTest::runningOutOfMemoryChangesNothing()
     QCOMPARE(area->selectionStart(), length);
     QCOMPARE(changes, 0);
     area->undo();
-    QCOMPARE(area->textLength(), 20 << 20);
+    QCOMPARE(area->textLength(), 64 << 20);
     QTest::keyClick(area, Qt::Key_X);
-    QCOMPARE(area->textBetween((20 << 20) - 1, (20 << 20) + 1), QStringLiteral("ax"));
+    QCOMPARE(area->textBetween((64 << 20) - 1, (64 << 20) + 1), QStringLiteral("ax"));
 }
 
 // A paste of millions of lines tells how far it has come, in order, while

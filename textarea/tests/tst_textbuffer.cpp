@@ -20,7 +20,7 @@ private slots:
     void linesFollowRandomEdits();
     void randomEditsAcrossBlocksAndWidths_data();
     void randomEditsAcrossBlocksAndWidths();
-    void widenedLargeTextKeepsItsUnits();
+    void largeTextKeepsItsUnitsAsItGrowsAndWidens();
     void piecesAppendedMakeTheText();
     void breaksFoundWhereverTheyFall_data();
     void breaksFoundWhereverTheyFall();
@@ -255,9 +255,9 @@ void TextBufferTest::randomEditsAcrossBlocksAndWidths()
     }
 }
 
-// A text large enough for the storage of large texts turns wide where it
-// lies, its units on both sides of the gap kept.
-void TextBufferTest::widenedLargeTextKeepsItsUnits()
+// A text large enough for the storage of large texts grows and turns wide
+// where it lies, its units on both sides of the gap kept.
+void TextBufferTest::largeTextKeepsItsUnitsAsItGrowsAndWidens()
 {
     QString text(5'000'000, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -266,10 +266,20 @@ void TextBufferTest::widenedLargeTextKeepsItsUnits()
     buffer.assign(text);
     buffer.replace(text.size() / 3, 10, QStringLiteral("x"));
     text.replace(text.size() / 3, 10, QStringLiteral("x"));
+    // More than the gap holds, in the middle of the text.
+    const QString grown = QStringLiteral("grown\n").repeated(500'000);
+    const qsizetype capacity = buffer.capacity();
+    buffer.replace(text.size() / 4, 0, grown);
+    text.insert(text.size() / 4, grown);
+    QVERIFY(buffer.capacity() > capacity);
     QVERIFY(!buffer.isWide());
     buffer.replace(text.size() / 2, 0, QStringLiteral("\u20ac"));
     text.insert(text.size() / 2, QStringLiteral("\u20ac"));
     QVERIFY(buffer.isWide());
+    const qsizetype wideCapacity = buffer.capacity();
+    buffer.replace(text.size() * 3 / 4, 0, grown);
+    text.insert(text.size() * 3 / 4, grown);
+    QVERIFY(buffer.capacity() > wideCapacity);
     QVERIFY(buffer.mid(0, buffer.size()) == text);
     const std::vector<qsizetype> starts = plainLineStarts(text);
     QCOMPARE(buffer.lineCount(), qsizetype(starts.size()));
