@@ -250,7 +250,7 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     const qsizetype rowsBefore = m_rows.count();
     const bool selectionInEdit = selectionStart() >= from && selectionStart() + selectionLength() <= to;
     if (!same) {
-        keepHandedOutText();
+        keepHandedOutText(from, to - from, text.size());
         // The text first: an edit that runs out of memory changes nothing.
         const QScopedValueRollback<bool> editing(m_editing, true);
         m_buffer.replace(from, to - from, text, [this](qsizetype done, qsizetype total) {

@@ -273,7 +273,10 @@ private:
     void paintDropCaret(QPainter &painter) const;
     void claimPrimarySelection();
     void pastePrimarySelection(QPoint point);
+    // Before the whole text is replaced.
     void keepHandedOutText();
+    // Before `removed` units from `from` give way to `inserted`.
+    void keepHandedOutText(qsizetype from, qsizetype removed, qsizetype inserted);
 
     // The view.
     const RowLayout &rowLayout(qsizetype row) const;

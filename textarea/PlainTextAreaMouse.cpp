@@ -365,3 +365,14 @@ void PlainTextArea::keepHandedOutText()
             data->detach();
     }
 }
+
+// The primary selection follows an edit that leaves its stretch as it is,
+// so typing away from a large selection copies nothing. Text dragged away
+// lets go at any change: the drag then takes nothing away from the text.
+void PlainTextArea::keepHandedOutText(qsizetype from, qsizetype removed, qsizetype inserted)
+{
+    if (m_dragData && m_dragData->area() == this)
+        m_dragData->detach();
+    if (m_primary && m_primary->area() == this)
+        m_primary->followEdit(from, removed, inserted);
+}

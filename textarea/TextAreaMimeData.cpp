@@ -27,6 +27,18 @@ void TextAreaMimeData::detach()
     m_area = nullptr;
 }
 
+void TextAreaMimeData::followEdit(qsizetype from, qsizetype removed, qsizetype inserted)
+{
+    if (!m_area || from >= m_to)
+        return;
+    if (from + removed <= m_from) {
+        m_from += inserted - removed;
+        m_to += inserted - removed;
+        return;
+    }
+    detach();
+}
+
 QStringList TextAreaMimeData::formats() const
 {
     return {kPlainText};

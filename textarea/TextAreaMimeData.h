@@ -24,6 +24,10 @@ public:
     void setRange(qsizetype from, qsizetype to);
     // Takes a copy of the stretch and lets go of the area.
     void detach();
+    // Before the area's text changes, `removed` units from `from` giving
+    // way to `inserted`: a stretch in front of the edit stays, one behind
+    // it moves along, and one the edit reaches takes its copy.
+    void followEdit(qsizetype from, qsizetype removed, qsizetype inserted);
 
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;

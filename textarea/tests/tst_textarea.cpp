@@ -134,6 +134,8 @@ private slots:
     void draggingOntoTheBottomRowScrolls();
     void middleClickPastesThePrimarySelection();
     void selectingSetsThePrimarySelection();
+    void handedOutTextFollowsEdits_data();
+    void handedOutTextFollowsEdits();
     void shiftWheelScrollsSideways();
     void longLineKeepsTheCaretInView();
     void caretAtSeams_data();
@@ -1142,9 +1144,51 @@ void TextAreaTest::selectingSetsThePrimarySelection()
     area->setSelectionStart(0);
     QTest::keyClick(area, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
     QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("alpha "));
-    QTest::keyClick(area, Qt::Key_X);
-    QCOMPARE(area->text(), QStringLiteral("xbeta gamma"));
+    // Typed behind it, the selection stays; typed over it, too.
+    area->setSelectionStart(area->textLength());
+    QTest::keyClick(area, Qt::Key_Z);
     QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("alpha "));
+    area->select(0, 6);
+    QTest::keyClick(area, Qt::Key_X);
+    QCOMPARE(area->text(), QStringLiteral("xbeta gammaz"));
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("alpha "));
+}
+
+void TextAreaTest::handedOutTextFollowsEdits_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<bool>("copied");
+    // The stretch handed out is "beta", 6 to 10 of "alpha beta gamma".
+    QTest::newRow("typed in front") << 0 << 0 << QStringLiteral("x") << false;
+    QTest::newRow("erased in front, up to it") << 0 << 6 << QString() << false;
+    QTest::newRow("typed at its start") << 6 << 0 << QStringLiteral("x") << false;
+    QTest::newRow("typed at its end") << 10 << 0 << QStringLiteral("x") << false;
+    QTest::newRow("replaced behind it") << 11 << 5 << QStringLiteral("delta") << false;
+    QTest::newRow("typed inside") << 8 << 0 << QStringLiteral("x") << true;
+    QTest::newRow("erased over its start") << 4 << 4 << QString() << true;
+    QTest::newRow("erased over its end") << 9 << 3 << QString() << true;
+    QTest::newRow("typed over it") << 6 << 4 << QStringLiteral("x") << true;
+}
+
+// Text handed out by reference (the primary selection) stays the text it
+// was when the area's text changes: an edit that leaves its stretch alone
+// moves the stretch and copies nothing; one that reaches it makes the data
+// take its own copy.
+void TextAreaTest::handedOutTextFollowsEdits()
+{
+    QFETCH(int, from);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    QFETCH(bool, copied);
+    area->setText(QStringLiteral("alpha beta gamma"));
+    TextAreaMimeData data(area, 6, 10);
+    data.followEdit(from, removed, inserted.size());
+    area->select(from, from + removed);
+    area->replaceSelection(inserted);
+    QCOMPARE(data.text(), QStringLiteral("beta"));
+    QCOMPARE(data.area() == nullptr, copied);
 }
 
 // Shift turns the wheel sideways.
