@@ -800,8 +800,6 @@ void tst_window::droppedFileOpensAfterTheSavePrompt()
     QCOMPARE(asked.isEmpty(), !modified);
 }
 
-// Paste of a long text: the hourglass shows while the text area tells how
-// far the paste has come, and goes when it is done.
 void tst_window::longPasteShowsTheHourglass_data()
 {
     QTest::addColumn<bool>("dropped");

@@ -62,7 +62,7 @@ void PlainTextArea::setText(const QString &text)
 {
     if (text.size() == m_buffer.size() && m_buffer.holdsAt(0, text))
         return;
-    keepHandedOutText();
+    keepHandedOutText(0, m_buffer.size(), text.size());
     // Built aside, so the text it takes the place of is there to report.
     TextBuffer buffer;
     buffer.assign(text);
@@ -81,7 +81,7 @@ bool PlainTextArea::loadText(const std::function<bool(Loader &loader)> &produce)
     if (!produce(loader))
         return false;
     if (loader.m_buffer != m_buffer) {
-        keepHandedOutText();
+        keepHandedOutText(0, m_buffer.size(), loader.m_buffer.size());
         std::swap(m_buffer, loader.m_buffer);
         assigned(loader.m_buffer);
     }

@@ -273,8 +273,6 @@ private:
     void paintDropCaret(QPainter &painter) const;
     void claimPrimarySelection();
     void pastePrimarySelection(QPoint point);
-    // Before the whole text is replaced.
-    void keepHandedOutText();
     // Before `removed` units from `from` give way to `inserted`.
     void keepHandedOutText(qsizetype from, qsizetype removed, qsizetype inserted);
 

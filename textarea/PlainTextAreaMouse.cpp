@@ -356,19 +356,11 @@ try {
     emit outOfMemory();
 }
 
-// Text handed out by reference takes its own copy before the text changes
-// under it.
-void PlainTextArea::keepHandedOutText()
-{
-    for (TextAreaMimeData *data : {m_primary.data(), m_dragData.data()}) {
-        if (data && data->area() == this)
-            data->detach();
-    }
-}
-
-// The primary selection follows an edit that leaves its stretch as it is,
-// so typing away from a large selection copies nothing. Text dragged away
-// lets go at any change: the drag then takes nothing away from the text.
+// Text handed out by reference keeps the text it was. The primary selection
+// follows an edit that leaves its stretch as it is, so typing away from a
+// large selection copies nothing, and takes its own copy before an edit
+// that reaches it. Text dragged away lets go at any change: the drag then
+// takes nothing away from the text.
 void PlainTextArea::keepHandedOutText(qsizetype from, qsizetype removed, qsizetype inserted)
 {
     if (m_dragData && m_dragData->area() == this)
