@@ -92,7 +92,7 @@ TextBuffer::Storage TextBuffer::allocate(size_t bytes)
         if (block == MAP_FAILED)
             throw std::bad_alloc();
         madvise(block, mapped, MADV_HUGEPAGE);
-        return Storage(static_cast<char *>(block), Release{bytes});
+        return Storage(static_cast<char *>(block), Release{mapped});
     }
 #endif
     // Left uninitialised: the text is written over it at once.
@@ -257,48 +257,67 @@ void TextBuffer::assign(QStringView text)
     *this = std::move(fresh);
 }
 
-// The pieces go in front of the gap, so what is left of the gap after the
-// last one is the room for the first edits: without it the first key typed
-// would copy the whole text into a larger block.
+// What is left of the gap after the last piece is the room for the first
+// edits: without it the first key typed would copy the whole text into a
+// larger block.
 void TextBuffer::reserve(qsizetype units)
 {
-    reserveGap(units + qMin(grownGap(m_size + units), kMaximumLoadGap));
+    const qsizetype gap = qMin(grownGap(m_size + units), kMaximumLoadGap);
+    if (m_size > 0) {
+        reserveGap(units + gap);
+        return;
+    }
+    // An empty text is built behind its gap, so that it ends where its
+    // storage ends: the caret of a text just loaded is at its start, and the
+    // first edits there find the gap in place rather than moving the whole
+    // text to it. Whatever room the storage has beyond what was asked for
+    // goes to the gap.
+    const size_t width = unitBytes();
+    Storage data = allocate(size_t(units + gap) * width);
+    m_capacity = qsizetype(data.get_deleter().bytes / width) - units;
+    m_data = std::move(data);
+    m_gapStart = 0;
 }
 
 void TextBuffer::append(QStringView piece)
 {
-    makeRoomAtEnd(piece.size());
-    makeRoomFor(piece);
-    if (m_wide)
-        std::memcpy(units<char16_t>() + m_size, piece.utf16(), size_t(piece.size()) * sizeof(char16_t));
-    else
-        narrowInto(units<uchar>() + m_size, piece);
-    appended(piece.size());
+    if (!m_wide && !fitsInBytes(piece))
+        widen(m_capacity);
+    appendUnits(piece.size(), [&](qsizetype at) {
+        if (m_wide)
+            std::memcpy(units<char16_t>() + at, piece.utf16(), size_t(piece.size()) * sizeof(char16_t));
+        else
+            narrowInto(units<uchar>() + at, piece);
+    });
 }
 
 void TextBuffer::append(QLatin1StringView piece)
 {
-    makeRoomAtEnd(piece.size());
     const auto *bytes = reinterpret_cast<const uchar *>(piece.data());
-    if (m_wide)
-        widenInto(units<char16_t>() + m_size, bytes, piece.size());
-    else
-        std::memcpy(units<uchar>() + m_size, bytes, size_t(piece.size()));
-    appended(piece.size());
+    appendUnits(piece.size(), [&](qsizetype at) {
+        if (m_wide)
+            widenInto(units<char16_t>() + at, bytes, piece.size());
+        else
+            std::memcpy(units<uchar>() + at, bytes, size_t(piece.size()));
+    });
 }
 
-void TextBuffer::makeRoomAtEnd(qsizetype units)
-{
-    moveGapTo(m_size);
-    if (gapLength() < units)
-        reserveGap(qMax(units, m_size / 2));
-}
-
-void TextBuffer::appended(qsizetype count)
+template<typename Write>
+void TextBuffer::appendUnits(qsizetype count, Write &&write)
 {
     const qsizetype from = m_size;
+    if (m_gapStart == 0 && room() - m_capacity >= count) {
+        // Behind the text, which lies after the gap: a text being built.
+        write(m_capacity);
+        m_capacity += count;
+    } else {
+        moveGapTo(m_size);
+        if (gapLength() < count)
+            reserveGap(qMax(count, m_size / 2));
+        write(m_size);
+        m_gapStart = m_size + count;
+    }
     m_size += count;
-    m_gapStart = m_size;
     // A CR that ended the text so far ended its line; with an LF after it,
     // the pair does.
     if (from > 0 && count > 0 && at(from - 1) == u'\r' && at(from) == u'\n')
@@ -401,7 +420,7 @@ void TextBuffer::reserveGap(qsizetype length)
 {
     if (gapLength() >= length)
         return;
-    const qsizetype capacity = m_size + qMax(length, grownGap(m_size));
+    const qsizetype capacity = qMax(m_size + qMax(length, grownGap(m_size)), room());
     const size_t width = unitBytes();
     // The gap keeps its place: the units after it move to the new end.
     const qsizetype after = m_size - m_gapStart;
@@ -428,7 +447,7 @@ bool TextBuffer::growInPlace(size_t bytes)
         if (grown == MAP_FAILED)
             throw std::bad_alloc();
         m_data.release();
-        m_data = Storage(static_cast<char *>(grown), Release{bytes});
+        m_data = Storage(static_cast<char *>(grown), Release{mappedBytes(bytes)});
         return true;
     }
 #else
@@ -444,7 +463,7 @@ bool TextBuffer::growInPlace(size_t bytes)
 void TextBuffer::widen(qsizetype capacity)
 {
     const qsizetype after = m_size - m_gapStart;
-    const size_t bytes = size_t(capacity) * sizeof(char16_t);
+    const size_t bytes = size_t(qMax(capacity, room())) * sizeof(char16_t);
     if (growInPlace(bytes)) {
         const uchar *narrow = units<uchar>();
         char16_t *wide = units<char16_t>();
@@ -474,9 +493,11 @@ void TextBuffer::widen(qsizetype capacity)
 
 void TextBuffer::indexLinesFrom(qsizetype from)
 {
+    const qsizetype shift = from < m_gapStart ? 0 : gapLength();
     withUnits([&](const auto *data) {
-        ForEachBreakUnit(data, from, m_size, [&](qsizetype i) {
-            if (data[i] == '\n' || i + 1 == m_size || data[i + 1] != '\n')
+        const auto *text = data + shift;
+        ForEachBreakUnit(text, from, m_size, [&](qsizetype i) {
+            if (text[i] == '\n' || i + 1 == m_size || text[i + 1] != '\n')
                 m_lines.append(i + 1);
         });
     });

@@ -107,6 +107,9 @@ private:
     static constexpr qsizetype kMinimumGap = 64 * 1024;
 
     qsizetype gapLength() const { return m_capacity - m_size; }
+    // The units the storage holds: the capacity, and behind it the room that
+    // a text being built has yet to fill. Growing and widening keep it.
+    qsizetype room() const { return qsizetype(m_data.get_deleter().bytes / unitBytes()); }
     size_t unitBytes() const { return m_wide ? 2 : 1; }
     template<typename Unit>
     Unit *units() const
@@ -135,11 +138,13 @@ private:
     bool growInPlace(size_t bytes);
     // Two bytes a unit from now on, with room for `capacity` units.
     void widen(qsizetype capacity);
-    // Room for `units` more at the end of the text, the gap moved there.
-    void makeRoomAtEnd(qsizetype units);
-    // The `count` units written at the end of the text join it.
-    void appended(qsizetype count);
-    // Indexes the lines that start after `from`, the gap being at the end.
+    // Adds `count` units at the end of the text, which `write(index)` puts
+    // in the storage from that index on: behind a text being built, else in
+    // the gap, moved to the end.
+    template<typename Write>
+    void appendUnits(qsizetype count, Write &&write);
+    // Indexes the lines that start after `from`; the units from there on lie
+    // together, on one side of the gap.
     void indexLinesFrom(qsizetype from);
 
     // Moving the gap changes no content, so a const read may move it.
@@ -148,6 +153,7 @@ private:
     // into them.
     struct Release
     {
+        // The size of the block, all of it usable.
         size_t bytes;
         void operator()(char *data) const;
     };

@@ -385,10 +385,11 @@ void TextAreaTest::loadingKeepsTheTextUntilDone()
 // says so, as no caller is there to catch it.
 void TextAreaTest::runningOutOfMemoryChangesNothing()
 {
-    // 64 MB of text with no room left after it, so the next unit typed must
-    // grow its storage by an eighth, more than is left: the paste fills the
-    // room a new text keeps for its first edits.
-    area->setText(QString(64 << 20, u'a'));
+    // A text that fills 64 MB with the room a new text keeps for its first
+    // edits, and a paste that fills that room: the next unit typed must grow
+    // the storage by an eighth, more than is left.
+    constexpr qsizetype kSize = (64 << 20) - 512 * 1024;
+    area->setText(QString(kSize, u'a'));
     area->setSelectionStart(area->textLength());
     area->replaceSelection(QString(512 * 1024, u'b'));
     const qsizetype length = area->textLength();
@@ -406,9 +407,9 @@ void TextAreaTest::runningOutOfMemoryChangesNothing()
     QCOMPARE(area->selectionStart(), length);
     QCOMPARE(changes, 0);
     area->undo();
-    QCOMPARE(area->textLength(), 64 << 20);
+    QCOMPARE(area->textLength(), kSize);
     QTest::keyClick(area, Qt::Key_X);
-    QCOMPARE(area->textBetween((64 << 20) - 1, (64 << 20) + 1), QStringLiteral("ax"));
+    QCOMPARE(area->textBetween(kSize - 1, kSize + 1), QStringLiteral("ax"));
 }
 
 // A paste of millions of lines tells how far it has come, in order, while

@@ -383,39 +383,45 @@ void TextBufferTest::gapMovesTowardAPlaceInStretches()
 void TextBufferTest::newTextKeepsRoomForEdits_data()
 {
     QTest::addColumn<qsizetype>("size");
-    QTest::addColumn<bool>("loaded");
-    // The large sizes take the storage of large texts.
+    QTest::addColumn<qsizetype>("reserved");
+    // The large sizes take the storage of large texts. A file may be longer
+    // or shorter than its size said when its reading began.
     for (qsizetype size : {qsizetype(1000), qsizetype(3'000'000)}) {
-        QTest::addRow("%lld assigned", qlonglong(size)) << size << false;
-        QTest::addRow("%lld loaded", qlonglong(size)) << size << true;
+        QTest::addRow("%lld assigned", qlonglong(size)) << size << qsizetype(-1);
+        QTest::addRow("%lld loaded", qlonglong(size)) << size << size;
+        QTest::addRow("%lld loaded, longer than said", qlonglong(size)) << size << size / 3;
+        QTest::addRow("%lld loaded, shorter than said", qlonglong(size)) << size << size * 2;
     }
 }
 
-// A text loaded with just the room it needs, or assigned, takes a key and a
-// paste in its middle in the storage it has: the first edit of a large file
-// does not copy the whole text.
+// A text loaded or assigned keeps its room for edits at its start, where
+// the caret goes, and takes a key and a paste in its middle in the storage
+// it has: the first edit of a large file does not copy the whole text.
 void TextBufferTest::newTextKeepsRoomForEdits()
 {
     QFETCH(qsizetype, size);
-    QFETCH(bool, loaded);
+    QFETCH(qsizetype, reserved);
     QString text(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i)
         text[i] = i % 80 == 79 ? u'\n' : QChar(char16_t(u'a' + i % 26));
     TextBuffer buffer;
-    if (loaded) {
-        buffer.reserve(size);
+    if (reserved >= 0) {
+        buffer.reserve(reserved);
         for (qsizetype from = 0; from < size; from += 65536)
             buffer.append(QStringView(text).sliced(from, qMin<qsizetype>(65536, size - from)));
     } else {
         buffer.assign(text);
     }
+    QCOMPARE(compareLines(buffer, text), QString());
+    if (reserved < 0 || reserved >= size)
+        QVERIFY(buffer.moveGapToward(0, 0));
     const qsizetype capacity = buffer.capacity();
     const QString pasted = QString(1000, u'p');
     buffer.replace(size / 2, 0, QStringLiteral("x"));
     buffer.replace(size / 2 + 1, 0, pasted);
     text.insert(size / 2, QStringLiteral("x") + pasted);
     QCOMPARE(buffer.capacity(), capacity);
-    QVERIFY(buffer.mid(0, buffer.size()) == QStringView(text));
+    QCOMPARE(compareLines(buffer, text), QString());
 }
 
 // Each time the room runs out it grows by a share of the text, the gap
