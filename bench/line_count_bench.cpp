@@ -26,22 +26,21 @@ namespace {
 // with the room reserved first, as a file is opened.
 void load(PlainTextArea &area, qsizetype lines)
 {
-    area.loadText([lines](PlainTextArea::Loader &loader) {
-        qsizetype units = 0;
-        for (qsizetype line = 0; line < lines; ++line)
-            units += 4 + line % 9 + 1;
-        loader.reserve(units);
-        QString piece;
-        for (qsizetype line = 0; line < lines; ++line) {
-            piece += QString(4 + line % 9, QChar(char16_t(u'a' + line % 26)));
-            piece += u'\n';
-            if (piece.size() > 65536 || line + 1 == lines) {
-                loader.append(piece);
-                piece.clear();
-            }
+    PlainTextArea::Loader loader;
+    qsizetype units = 0;
+    for (qsizetype line = 0; line < lines; ++line)
+        units += 4 + line % 9 + 1;
+    loader.reserve(units);
+    QString piece;
+    for (qsizetype line = 0; line < lines; ++line) {
+        piece += QString(4 + line % 9, QChar(char16_t(u'a' + line % 26)));
+        piece += u'\n';
+        if (piece.size() > 65536 || line + 1 == lines) {
+            loader.append(piece);
+            piece.clear();
         }
-        return true;
-    });
+    }
+    area.takeText(loader);
 }
 
 void press(PlainTextArea &area, Qt::Key key, const QString &text)

@@ -1,8 +1,14 @@
+#include "document/FileReadAhead.h"
+#include "platform/QtTextArea.h"
+#include "platform/QtTextFiles.h"
+#include "platform/SystemMemory.h"
 #include "window/ProgramVersion.h"
 #include "window/frmSDI.h"
 
 #include <QApplication>
 #include <QStringList>
+
+#include <optional>
 
 namespace {
 
@@ -32,7 +38,18 @@ int main(int argc, char *argv[])
     // Ties the windows to the installed desktop entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("fernmoss"));
 
+    // The named file is read on a thread of its own while the window is
+    // built; a large one is then ready, or nearly, when the window shows.
+    // Not before now: the application sets the locale, which says what the
+    // system's encoding is.
+    const QString argumentText = ArgumentText(argc, argv);
+    QtTextFiles files;
+    SystemMemory memory;
+    std::optional<FileReadAhead> readAhead;
+    if (!argumentText.isEmpty())
+        readAhead.emplace(files, memory, argumentText, QtTextArea::NewLoadedText());
+
     frmSDI window;
-    window.Form_Load(ArgumentText(argc, argv));
+    window.Form_Load(argumentText, readAhead ? &*readAhead : nullptr);
     return app.exec();
 }

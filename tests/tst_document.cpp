@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 #include "ResourceLimit.h"
 #include "document/DocumentTitle.h"
+#include "document/FileReadAhead.h"
 #include "document/Startup.h"
 #include "document/TextEncoding.h"
 #include "document/TextFile.h"
@@ -22,7 +23,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
 // Startup, the document state and the text files.
@@ -39,6 +43,9 @@ private slots:
     void readShowsProgressPieceByPiece();
     void missingFileChangesNothing();
     void readFailureAfterOpenKeepsTitleAndText();
+    void readAheadOpensAsAReadInTheWindowDoes_data();
+    void readAheadOpensAsAReadInTheWindowDoes();
+    void readAheadRunsBesideTheWindowShowingItsProgress();
     void failedWriteKeepsFileAndModifiedDocument_data();
     void failedWriteKeepsFileAndModifiedDocument();
     void westernCodePageRoundTripsEveryByte();
@@ -94,19 +101,26 @@ void DocumentTest::fileRoundTripAddsOnlyTheLineBreak()
 {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, appended);
-    PlainTextArea widget;
-    QtTextArea textArea(widget);
-    QtTextFiles files;
-    FakeEditor editor(textArea, files);
     const QString file = path(QStringLiteral("round.txt"));
-    writeBytes(file, content);
+    // Read in the window, and read ahead on a thread of its own.
+    for (const bool ahead : {false, true}) {
+        PlainTextArea widget;
+        QtTextArea textArea(widget);
+        QtTextFiles files;
+        SystemMemory memory;
+        FakeEditor editor(textArea, files);
+        writeBytes(file, content);
 
-    ReadTextFile(editor.context, file);
-    QVERIFY(!editor.context.document.DocumentModified);
-    WriteTextFile(editor.context, file);
+        std::optional<FileReadAhead> readAhead;
+        if (ahead)
+            readAhead.emplace(files, memory, file, QtTextArea::NewLoadedText());
+        ReadTextFile(editor.context, file, readAhead ? &*readAhead : nullptr);
+        QVERIFY(!editor.context.document.DocumentModified);
+        WriteTextFile(editor.context, file);
 
-    QCOMPARE(readBytes(file), content + appended);
-    QVERIFY(editor.messageBox.calls.isEmpty());
+        QCOMPARE(readBytes(file), content + appended);
+        QVERIFY(editor.messageBox.calls.isEmpty());
+    }
 }
 
 void DocumentTest::readTitlesAndLeavesDocumentUnmodified()
@@ -184,6 +198,122 @@ void DocumentTest::readFailureAfterOpenKeepsTitleAndText()
     QVERIFY(editor.messageBox.calls[0].prompt.contains(QStringLiteral("I/O error")));
     QCOMPARE(editor.caption.caption, UntitledTitle);
     QCOMPARE(textArea.text, QStringLiteral("kept"));
+}
+
+void DocumentTest::readAheadOpensAsAReadInTheWindowDoes_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<qint64>("memory");
+    const qint64 plenty = qint64(1) << 40;
+    QTest::newRow("system encoding") << QByteArray("caf\xc3\xa9\r\nok") << QString() << plenty;
+    QTest::newRow("Western code page") << QByteArray("caf\xe9\r\nok") << QString() << plenty;
+    QTest::newRow("no such file") << QByteArray() << QString() << plenty;
+    QTest::newRow("read fails") << QByteArray("text") << QStringLiteral("I/O error") << plenty;
+    QTest::newRow("too large for the memory left") << QByteArray("text") << QString() << qint64(4);
+}
+
+// A file read ahead of the window gives the text, title, encoding and
+// messages that reading it in the window gives.
+void DocumentTest::readAheadOpensAsAReadInTheWindowDoes()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, failure);
+    QFETCH(qint64, memory);
+    const QString file = QStringLiteral("/docs/a.txt");
+    FakeTextFiles files;
+    files.pieceSize = 3;
+    if (!content.isNull())
+        files.files.insert(file, content);
+    if (!failure.isEmpty())
+        files.failures.insert(file, PlatformError{TextFiles::ReadFailed, failure});
+    FakeMemory room;
+    room.available = memory;
+    FakeTextArea inWindow;
+    FakeTextArea ahead;
+    FakeEditor window(inWindow, files, room);
+    FakeEditor early(ahead, files, room);
+    for (FakeTextArea *area : {&inWindow, &ahead})
+        area->text = QStringLiteral("kept");
+
+    ReadTextFile(window.context, file);
+    FileReadAhead readAhead(files, room, file, ahead.NewText());
+    ReadTextFile(early.context, file, &readAhead);
+
+    QCOMPARE(ahead.text, inWindow.text);
+    QCOMPARE(ahead.changeCount, inWindow.changeCount);
+    QCOMPARE(early.caption.caption, window.caption.caption);
+    QCOMPARE(early.context.document.encoding, window.context.document.encoding);
+    QCOMPARE(early.context.document.DocumentModified, window.context.document.DocumentModified);
+    QCOMPARE(early.messageBox.calls.size(), window.messageBox.calls.size());
+    for (qsizetype i = 0; i < window.messageBox.calls.size(); ++i) {
+        QCOMPARE(early.messageBox.calls[i].prompt, window.messageBox.calls[i].prompt);
+        QCOMPARE(early.messageBox.calls[i].style, window.messageBox.calls[i].style);
+    }
+    QCOMPARE(early.pointer.changes, QList<bool>({true, false}));
+}
+
+namespace {
+
+// Files whose pieces come one at a time, each once allowed: a read on
+// another thread waits there for the thread that allows it.
+class GatedTextFiles : public FakeTextFiles
+{
+public:
+    void ReadAll(const QString &path, const PieceReader &use) override
+    {
+        FakeTextFiles::ReadAll(path, [&](QByteArrayView piece, qint64 done, qint64 size) {
+            std::unique_lock lock(m_mutex);
+            // A read on the thread that allows would wait for ever; it fails
+            // instead, long after any machine would have allowed it.
+            if (!m_allowed.wait_for(lock, std::chrono::minutes(1), [this] { return m_permits > 0; }))
+                throw PlatformError{ReadFailed, QStringLiteral("no piece was allowed")};
+            --m_permits;
+            lock.unlock();
+            return use(piece, done, size);
+        });
+    }
+
+    void allow()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_permits;
+        }
+        m_allowed.notify_one();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_allowed;
+    int m_permits = 0;
+};
+
+} // namespace
+
+// The read goes on beside the thread that started it, and the window shows
+// its progress while it waits for the rest: each piece comes only once the
+// window has shown the one before.
+void DocumentTest::readAheadRunsBesideTheWindowShowingItsProgress()
+{
+    const QString file = QStringLiteral("/docs/a.txt");
+    FakeTextArea textArea;
+    GatedTextFiles files;
+    files.pieceSize = 4;
+    files.files.insert(file, "one two three");
+    FakeEditor editor(textArea, files);
+    editor.pointer.onProgress = [&files] { files.allow(); };
+
+    FileReadAhead readAhead(files, editor.memory, file, textArea.NewText());
+    files.allow();
+    ReadTextFile(editor.context, file, &readAhead);
+
+    QCOMPARE(textArea.text, QStringLiteral("one two three"));
+    QCOMPARE(editor.caption.caption, TitlePrefix + file);
+    QVERIFY(!editor.context.document.DocumentModified);
+    const QList<std::pair<qint64, qint64>> shown = {{4, 13}, {8, 13}, {12, 13}};
+    QCOMPARE(editor.pointer.progress.first(3), shown);
+    QVERIFY(editor.messageBox.calls.isEmpty());
 }
 
 void DocumentTest::failedWriteKeepsFileAndModifiedDocument_data()

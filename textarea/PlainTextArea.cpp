@@ -75,17 +75,13 @@ void PlainTextArea::readText(const std::function<void(QStringView piece)> &use) 
     m_buffer.read(0, m_buffer.size(), use);
 }
 
-bool PlainTextArea::loadText(const std::function<bool(Loader &loader)> &produce)
+void PlainTextArea::takeText(Loader &loader)
 {
-    Loader loader;
-    if (!produce(loader))
-        return false;
-    if (loader.m_buffer != m_buffer) {
-        keepHandedOutText(0, m_buffer.size(), loader.m_buffer.size());
-        std::swap(m_buffer, loader.m_buffer);
-        assigned(loader.m_buffer);
-    }
-    return true;
+    if (loader.m_buffer == m_buffer)
+        return;
+    keepHandedOutText(0, m_buffer.size(), loader.m_buffer.size());
+    std::swap(m_buffer, loader.m_buffer);
+    assigned(loader.m_buffer);
 }
 
 // After a new text: the caret at its start, nothing to undo, the view at

@@ -63,10 +63,10 @@ public:
         friend class PlainTextArea;
         TextBuffer m_buffer;
     };
-    // setText with the text `produce` hands to the loader, built in place
-    // with no copy; when `produce` returns false or throws, the area stays
-    // as it was.
-    bool loadText(const std::function<bool(Loader &loader)> &produce);
+    // setText with the text built in the loader, taken with no copy; the
+    // loader is left with the text it replaced. A loader is built apart
+    // from the area, on any thread.
+    void takeText(Loader &loader);
     qsizetype textLength() const { return m_buffer.size(); }
 
     qsizetype selectionStart() const { return qMin(m_anchor, m_caret); }

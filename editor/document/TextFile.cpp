@@ -2,34 +2,19 @@
 
 #include "DocumentTitle.h"
 #include "EditorContext.h"
+#include "FileDecoding.h"
+#include "FileReadAhead.h"
 #include "TextEncoding.h"
 #include "platform/StepGuard.h"
-
-#include <QLocale>
 
 #include <optional>
 
 namespace {
 
-QString SizeText(qint64 bytes)
+// Shows how far a read has come while the hourglass shows.
+ReadProgress ShowingProgress(EditorContext &context)
 {
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
-
-// Refuses a file whose text would not fit in the memory the editor can
-// still get, before any of that memory is taken. The lines of the whole
-// file are judged by those of its first piece.
-void CheckRoomForText(EditorContext &context, qint64 size, QByteArrayView firstPiece)
-{
-    const qint64 breaks = qMax(firstPiece.count('\n'), firstPiece.count('\r'));
-    const qint64 lines = 1 + breaks * size / qMax<qint64>(1, firstPiece.size());
-    const qint64 needed = context.txtNote.BytesToHold(size, lines);
-    const qint64 available = context.memory.Available();
-    if (available >= 0 && needed > available) {
-        throw PlatformError{kOutOfMemory, QStringLiteral("The file is %1. Its text needs about %2 of memory, "
-                                                         "and no more than %3 is free.")
-                                              .arg(SizeText(size), SizeText(needed), SizeText(available))};
-    }
+    return [&context](qint64 done, qint64 size) { context.mousePointer.ShowProgress(done, size); };
 }
 
 // Loads the file into the text area in one encoding, the title following
@@ -38,23 +23,23 @@ void CheckRoomForText(EditorContext &context, qint64 size, QByteArrayView firstP
 bool LoadFile(EditorContext &context, const QString &path, FileEncoding encoding)
 {
     return context.txtNote.LoadText([&](TextArea::TextSink &sink) {
-        FileTextDecoder decoder(encoding);
-        bool valid = true;
-        context.files.ReadAll(path, [&](QByteArrayView piece, qint64 done, qint64 size) {
-            // A file's bytes never make more UTF-16 units than there are bytes.
-            if (done == piece.size() && size > 0) {
-                CheckRoomForText(context, size, piece);
-                sink.reserve(size);
-            }
-            valid = decoder.decode(piece, sink);
-            context.mousePointer.ShowProgress(done, size);
-            return valid;
-        });
-        if (!valid || !decoder.finish(sink))
+        if (!DecodeFile(context.files, context.memory, path, encoding, sink, ShowingProgress(context)))
             return false;
         context.caption.SetCaption(TitlePrefix + path);
         return true;
     });
+}
+
+// LoadFile in the system's encoding, from a read begun before: the text is
+// taken once the read ends, the progress shown meanwhile.
+bool TakeReadAhead(EditorContext &context, FileReadAhead &readAhead)
+{
+    const std::unique_ptr<TextArea::TextSink> text = readAhead.take(ShowingProgress(context));
+    if (!text)
+        return false;
+    context.txtNote.TakeText(*text);
+    context.caption.SetCaption(TitlePrefix + readAhead.path());
+    return true;
 }
 
 // A character of the text, for a message: as it shows and by its number,
@@ -144,7 +129,7 @@ std::optional<FileEncoding> ChooseEncoding(EditorContext &context, const QString
 
 } // namespace
 
-void ReadTextFile(EditorContext &context, const QString &path)
+void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *readAhead)
 {
     StepGuard guard;
     {
@@ -152,12 +137,10 @@ void ReadTextFile(EditorContext &context, const QString &path)
         guard.run([&] {
             // A file that is not valid in the system's encoding is read again
             // in the Western code page, so that no byte is lost.
-            for (const FileEncoding encoding : {FileEncoding::System, FileEncoding::Windows1252}) {
-                if (LoadFile(context, path, encoding)) {
-                    context.document.encoding = encoding;
-                    break;
-                }
-            }
+            if (readAhead ? TakeReadAhead(context, *readAhead) : LoadFile(context, path, FileEncoding::System))
+                context.document.encoding = FileEncoding::System;
+            else if (LoadFile(context, path, FileEncoding::Windows1252))
+                context.document.encoding = FileEncoding::Windows1252;
         });
     }
     switch (guard.lastError()) {

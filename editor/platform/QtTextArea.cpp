@@ -2,6 +2,21 @@
 
 #include "textarea/PlainTextArea.h"
 
+namespace {
+
+// A text built in the storage the area keeps it in, so taking it is no copy.
+class LoadedText : public TextArea::TextSink
+{
+public:
+    void reserve(qsizetype units) override { loader.reserve(units); }
+    void append(QStringView piece) override { loader.append(piece); }
+    void append(QLatin1StringView piece) override { loader.append(piece); }
+
+    PlainTextArea::Loader loader;
+};
+
+} // namespace
+
 QtTextArea::~QtTextArea()
 {
     QObject::disconnect(m_changeConnection);
@@ -11,19 +26,14 @@ QString QtTextArea::Text() const { return m_area.text(); }
 void QtTextArea::SetText(const QString &text) { m_area.setText(text); }
 void QtTextArea::ReadText(const std::function<void(QStringView piece)> &use) const { m_area.readText(use); }
 
-bool QtTextArea::LoadText(const std::function<bool(TextSink &sink)> &produce)
+std::unique_ptr<TextArea::TextSink> QtTextArea::NewLoadedText()
 {
-    return m_area.loadText([&produce](PlainTextArea::Loader &loader) {
-        struct : TextSink
-        {
-            void reserve(qsizetype units) override { loader->reserve(units); }
-            void append(QStringView piece) override { loader->append(piece); }
-            void append(QLatin1StringView piece) override { loader->append(piece); }
-            PlainTextArea::Loader *loader = nullptr;
-        } sink;
-        sink.loader = &loader;
-        return produce(sink);
-    });
+    return std::make_unique<LoadedText>();
+}
+
+void QtTextArea::TakeText(TextSink &text)
+{
+    m_area.takeText(static_cast<LoadedText &>(text).loader);
 }
 
 qsizetype QtTextArea::TextLength() const { return m_area.textLength(); }

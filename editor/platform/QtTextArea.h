@@ -17,7 +17,10 @@ public:
     QString Text() const override;
     void SetText(const QString &text) override;
     void ReadText(const std::function<void(QStringView piece)> &use) const override;
-    bool LoadText(const std::function<bool(TextSink &sink)> &produce) override;
+    std::unique_ptr<TextSink> NewText() const override { return NewLoadedText(); }
+    void TakeText(TextSink &text) override;
+    // NewText of this kind of area, for a text read before the area is made.
+    static std::unique_ptr<TextSink> NewLoadedText();
     qsizetype TextLength() const override;
 
     qsizetype SelStart() const override;

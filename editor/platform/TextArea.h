@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The document's text area. Positions and lengths count UTF-16 units of the
 // text, a CR LF pair counting two. The Sel* formatting reads throw a
@@ -41,28 +42,28 @@ public:
         // takes with no conversion.
         virtual void append(QLatin1StringView piece) = 0;
     };
+    // A sink that builds a text apart from the area, on any thread, for
+    // TakeText to give the area: a file can be read while the window is
+    // still being built. An area that keeps its text in a buffer of its own
+    // overrides both to build the text there, with no copy.
+    virtual std::unique_ptr<TextSink> NewText() const;
+    // SetText with a text built through NewText of this area.
+    virtual void TakeText(TextSink &text);
     // SetText with the text that `produce` hands to the sink. The text is
     // assigned when `produce` returns true; when it returns false or
-    // throws, the area stays as it was. An area that keeps its text in a
-    // buffer of its own overrides it to build the text there, with no copy.
-    virtual bool LoadText(const std::function<bool(TextSink &sink)> &produce)
+    // throws, the area stays as it was.
+    bool LoadText(const std::function<bool(TextSink &sink)> &produce)
     {
-        struct : TextSink
-        {
-            void reserve(qsizetype units) override { text.reserve(text.size() + units); }
-            void append(QStringView piece) override { text += piece; }
-            void append(QLatin1StringView piece) override { text += piece; }
-            QString text;
-        } sink;
-        if (!produce(sink))
+        const std::unique_ptr<TextSink> text = NewText();
+        if (!produce(*text))
             return false;
-        SetText(sink.text);
+        TakeText(*text);
         return true;
     }
 
     // The memory a text of that many units and lines takes in the area at
     // most: two bytes a unit and four a line.
-    virtual qint64 BytesToHold(qint64 units, qint64 lines) const
+    static qint64 BytesToHold(qint64 units, qint64 lines)
     {
         return units * qint64(sizeof(char16_t)) + lines * qint64(sizeof(quint32));
     }

@@ -99,7 +99,7 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
 
 frmSDI::~frmSDI() = default;
 
-void frmSDI::Form_Load(const QString &argumentText)
+void frmSDI::Form_Load(const QString &argumentText, FileReadAhead *readAhead)
 {
     show();
     // A named file is read once the window is on the screen, where the window
@@ -110,7 +110,7 @@ void frmSDI::Form_Load(const QString &argumentText)
         while (!windowHandle()->isExposed() && !patience.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(patience.remainingTime()));
     }
-    StartDocument(m_context, argumentText);
+    StartDocument(m_context, argumentText, readAhead);
 }
 
 QString frmSDI::Caption() const

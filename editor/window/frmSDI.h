@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 
+class FileReadAhead;
 class QAction;
 class QMenu;
 class QPrinter;
@@ -45,8 +46,9 @@ public:
     explicit frmSDI(QWidget *parent = nullptr, ShellOpen *shell = nullptr, ProcessStarter *processes = nullptr);
     ~frmSDI() override;
 
-    // Shows the window, then opens the file named by the argument text.
-    void Form_Load(const QString &argumentText);
+    // Shows the window, then opens the file named by the argument text,
+    // taking it from the read of it begun before, when given.
+    void Form_Load(const QString &argumentText, FileReadAhead *readAhead = nullptr);
 
     QString Caption() const override;
     void SetCaption(const QString &caption) override;

@@ -4,9 +4,11 @@
 
 #include <QList>
 
+#include <functional>
 #include <utility>
 
-// Records every switch of the hourglass, in order, and the progress shown.
+// Records every switch of the hourglass, in order, and the progress shown;
+// onProgress, when set, is called after each.
 class FakeMousePointer : public MousePointer
 {
 public:
@@ -16,9 +18,15 @@ public:
         hourglass = on;
     }
 
-    void ShowProgress(qint64 done, qint64 total) override { progress.append({done, total}); }
+    void ShowProgress(qint64 done, qint64 total) override
+    {
+        progress.append({done, total});
+        if (onProgress)
+            onProgress();
+    }
 
     QList<bool> changes;
     QList<std::pair<qint64, qint64>> progress;
+    std::function<void()> onProgress;
     bool hourglass = false;
 };

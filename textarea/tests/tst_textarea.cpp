@@ -100,7 +100,7 @@ private slots:
     void enterInsertsTheDocumentLineBreak_data();
     void enterInsertsTheDocumentLineBreak();
 
-    void loadingKeepsTheTextUntilDone();
+    void loadedTextIsTakenWhole();
     void runningOutOfMemoryChangesNothing();
     void longPasteTellsItsProgress();
     void editRepaintsWhatChanged_data();
@@ -349,34 +349,27 @@ void TextAreaTest::enterInsertsTheDocumentLineBreak()
     QCOMPARE(area->text(), expected);
 }
 
-// A file loads in pieces; a load that fails midway leaves the text as it
-// was, and one that brings the same text changes nothing.
-void TextAreaTest::loadingKeepsTheTextUntilDone()
+// A file loads in pieces apart from the area, which takes the text whole
+// with one Change; a text like the one it has changes nothing.
+void TextAreaTest::loadedTextIsTakenWhole()
 {
     area->setText(QStringLiteral("old\r\ntext"));
     area->setSelectionStart(4);
     changes = 0;
-    const auto pieces = [](PlainTextArea::Loader &loader) {
-        loader.reserve(9);
-        loader.append(QStringLiteral("new\r"));
-        loader.append(QStringLiteral("\ntext"));
+    const auto load = [] {
+        auto loader = std::make_unique<PlainTextArea::Loader>();
+        loader->reserve(9);
+        loader->append(QStringLiteral("new\r"));
+        loader->append(QLatin1StringView("\ntext"));
+        return loader;
     };
 
-    QVERIFY(!area->loadText([&](PlainTextArea::Loader &loader) { pieces(loader); return false; }));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, area->loadText([&](PlainTextArea::Loader &loader) -> bool {
-        pieces(loader);
-        throw std::runtime_error("Input/output error");
-    }));
-    QCOMPARE(area->text(), QStringLiteral("old\r\ntext"));
-    QCOMPARE(area->selectionStart(), 4);
-    QCOMPARE(changes, 0);
-
-    QVERIFY(area->loadText([&](PlainTextArea::Loader &loader) { pieces(loader); return true; }));
+    area->takeText(*load());
     QCOMPARE(area->text(), QStringLiteral("new\r\ntext"));
     QCOMPARE(area->lineBreak(), QStringLiteral("\r\n"));
     QCOMPARE(area->selectionStart(), 0);
     QCOMPARE(changes, 1);
-    QVERIFY(area->loadText([&](PlainTextArea::Loader &loader) { pieces(loader); return true; }));
+    area->takeText(*load());
     QCOMPARE(changes, 1);
 }
 
@@ -1341,10 +1334,9 @@ void TextAreaTest::horizontalRangeHoldsTheWidestLine()
     if (how == QLatin1String("assigned")) {
         area->setText(text);
     } else if (how == QLatin1String("loaded")) {
-        area->loadText([&](PlainTextArea::Loader &loader) {
-            loader.append(text);
-            return true;
-        });
+        PlainTextArea::Loader loader;
+        loader.append(text);
+        area->takeText(loader);
     } else {
         area->setText(shortLines + shortLines);
         QCOMPARE(sideways->maximum(), 0);

@@ -1,0 +1,49 @@
+#include "FileDecoding.h"
+
+#include "TextEncoding.h"
+#include "platform/PlatformError.h"
+
+#include <QLocale>
+
+namespace {
+
+QString SizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// Refuses a file whose text would not fit in the memory the editor can
+// still get, before any of that memory is taken. The lines of the whole
+// file are judged by those of its first piece.
+void CheckRoomForText(const Memory &memory, qint64 size, QByteArrayView firstPiece)
+{
+    const qint64 breaks = qMax(firstPiece.count('\n'), firstPiece.count('\r'));
+    const qint64 lines = 1 + breaks * size / qMax<qint64>(1, firstPiece.size());
+    const qint64 needed = TextArea::BytesToHold(size, lines);
+    const qint64 available = memory.Available();
+    if (available >= 0 && needed > available) {
+        throw PlatformError{kOutOfMemory, QStringLiteral("The file is %1. Its text needs about %2 of memory, "
+                                                         "and no more than %3 is free.")
+                                              .arg(SizeText(size), SizeText(needed), SizeText(available))};
+    }
+}
+
+} // namespace
+
+bool DecodeFile(TextFiles &files, const Memory &memory, const QString &path, FileEncoding encoding,
+                TextArea::TextSink &sink, const ReadProgress &progress)
+{
+    FileTextDecoder decoder(encoding);
+    bool valid = true;
+    files.ReadAll(path, [&](QByteArrayView piece, qint64 done, qint64 size) {
+        // A file's bytes never make more UTF-16 units than there are bytes.
+        if (done == piece.size() && size > 0) {
+            CheckRoomForText(memory, size, piece);
+            sink.reserve(size);
+        }
+        valid = decoder.decode(piece, sink);
+        progress(done, size);
+        return valid;
+    });
+    return valid && decoder.finish(sink);
+}

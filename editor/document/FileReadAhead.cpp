@@ -1,0 +1,58 @@
+#include "FileReadAhead.h"
+
+FileReadAhead::FileReadAhead(TextFiles &files, const Memory &memory, const QString &path,
+                             std::unique_ptr<TextArea::TextSink> text)
+    : m_path(path)
+    , m_text(std::move(text))
+    , m_thread([this, &files, &memory] { read(files, memory); })
+{
+}
+
+FileReadAhead::~FileReadAhead()
+{
+    m_thread.join();
+}
+
+void FileReadAhead::read(TextFiles &files, const Memory &memory)
+{
+    bool valid = false;
+    std::exception_ptr error;
+    try {
+        valid = DecodeFile(files, memory, m_path, FileEncoding::System, *m_text, [this](qint64 done, qint64 size) {
+            const std::lock_guard lock(m_mutex);
+            m_done = done;
+            m_size = size;
+            m_changed.notify_one();
+        });
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const std::lock_guard lock(m_mutex);
+    m_valid = valid;
+    m_error = error;
+    m_finished = true;
+    m_changed.notify_one();
+}
+
+std::unique_ptr<TextArea::TextSink> FileReadAhead::take(const ReadProgress &progress)
+{
+    std::unique_lock lock(m_mutex);
+    for (qint64 shown = 0; !m_finished;) {
+        if (m_done == shown) {
+            m_changed.wait(lock);
+            continue;
+        }
+        shown = m_done;
+        const qint64 size = m_size;
+        // Showing progress may take events, which must not hold up the read.
+        lock.unlock();
+        progress(shown, size);
+        lock.lock();
+    }
+    if (m_error)
+        std::rethrow_exception(m_error);
+    std::unique_ptr<TextArea::TextSink> text = std::move(m_text);
+    if (!m_valid)
+        text.reset();
+    return text;
+}

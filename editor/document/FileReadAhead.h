@@ -1,0 +1,49 @@
+#pragma once
+
+#include "FileDecoding.h"
+
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// The file named at startup, read in the system's encoding on a thread of
+// its own while the window is being built, so that the two overlap. The
+// window takes the text once it shows (ReadTextFile).
+class FileReadAhead
+{
+public:
+    // Starts reading the file at path into `text`, made by NewText of the
+    // area that is to take it. The files and the memory are used on the
+    // reading thread.
+    FileReadAhead(TextFiles &files, const Memory &memory, const QString &path,
+                  std::unique_ptr<TextArea::TextSink> text);
+    // Waits for the read to end.
+    ~FileReadAhead();
+    FileReadAhead(const FileReadAhead &) = delete;
+    FileReadAhead &operator=(const FileReadAhead &) = delete;
+
+    const QString &path() const { return m_path; }
+
+    // Waits for the read to end, handing how far it has come to `progress`
+    // on the calling thread meanwhile. Then hands over the text, or nothing
+    // when the file is not valid in the system's encoding; what the read
+    // threw is thrown here. Once only.
+    std::unique_ptr<TextArea::TextSink> take(const ReadProgress &progress);
+
+private:
+    void read(TextFiles &files, const Memory &memory);
+
+    const QString m_path;
+    std::unique_ptr<TextArea::TextSink> m_text;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_done = 0;
+    qint64 m_size = -1;
+    bool m_finished = false;
+    bool m_valid = false;
+    std::exception_ptr m_error;
+    // Last, so that it starts once everything it uses is made.
+    std::thread m_thread;
+};
