@@ -1,6 +1,7 @@
 #include "platform/FontColorDialog.h"
 #include "platform/PlatformError.h"
 #include "platform/QtCommonDialog.h"
+#include "platform/QtPrintSystem.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtMousePointer.h"
 
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -126,7 +126,7 @@ private:
     QTemporaryDir m_settings;
     QTemporaryDir *m_files = nullptr;
     QWidget *m_window = nullptr;
-    QPrinter *m_printer = nullptr;
+    QtPrintSystem *m_printSystem = nullptr;
     QtCommonDialog *m_dialog = nullptr;
 };
 
@@ -144,14 +144,14 @@ void DialogsTest::init()
     m_files = new QTemporaryDir;
     QVERIFY(m_files->isValid());
     m_window = new QWidget;
-    m_printer = new QPrinter;
-    m_dialog = new QtCommonDialog(m_window, [this]() -> QPrinter & { return *m_printer; });
+    m_printSystem = new QtPrintSystem;
+    m_dialog = new QtCommonDialog(m_window, [this]() -> PrintSystem & { return *m_printSystem; });
 }
 
 void DialogsTest::cleanup()
 {
     delete m_dialog;
-    delete m_printer;
+    delete m_printSystem;
     delete m_window;
     delete m_files;
 }
@@ -434,7 +434,7 @@ void DialogsTest::printerDialogAppliesToThePrinter()
     // dialog opens on the system's default queue when there is one, so the
     // test chooses the file, the last destination in the list, as a user
     // would.
-    m_printer->setOutputFileName(m_files->filePath(QStringLiteral("first.pdf")));
+    m_printSystem->printer().setOutputFileName(m_files->filePath(QStringLiteral("first.pdf")));
     m_dialog->Flags = flags;
     const QString chosen = m_files->filePath(QStringLiteral("chosen.pdf"));
 
@@ -462,7 +462,7 @@ void DialogsTest::printerDialogAppliesToThePrinter()
     QCOMPARE(titleText, title);
     QCOMPARE(confirmText, confirm);
     QCOMPARE(destination, QStringLiteral("Print to File (PDF)"));
-    QCOMPARE(m_printer->outputFileName(), chosen);
+    QCOMPARE(m_printSystem->printer().outputFileName(), chosen);
 }
 
 void DialogsTest::messageBoxStyles_data()

@@ -2,13 +2,13 @@
 #include "platform/PlatformError.h"
 #include "platform/PortalFileChooser.h"
 #include "platform/QtCommonDialog.h"
+#include "platform/QtPrintSystem.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,7 +36,7 @@ private:
 
     QTemporaryDir m_dir;
     QProcess m_portal;
-    QPrinter m_printer;
+    QtPrintSystem m_printSystem;
 };
 
 void tst_portal_dialogs::initTestCase()
@@ -67,7 +67,7 @@ bool tst_portal_dialogs::startPortal(const QString &answer)
 void tst_portal_dialogs::withoutAPortalQtsOwnDialogShows()
 {
     QVERIFY(!PortalFileChooser::Available());
-    QtCommonDialog dialog(nullptr, [this]() -> QPrinter & { return m_printer; });
+    QtCommonDialog dialog(nullptr, [this]() -> PrintSystem & { return m_printSystem; });
     QString shown;
     QTimer::singleShot(0, this, [&shown] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
@@ -101,7 +101,7 @@ void tst_portal_dialogs::portalShowsTheLabelsAndAnswers()
         QSKIP(qPrintable(QStringLiteral("the test's portal did not start (python3-dbus, python3-gi): ")
                          + QString::fromLocal8Bit(m_portal.readAllStandardError())));
     QVERIFY(PortalFileChooser::Available());
-    QtCommonDialog dialog(nullptr, [this]() -> QPrinter & { return m_printer; });
+    QtCommonDialog dialog(nullptr, [this]() -> PrintSystem & { return m_printSystem; });
     dialog.FileName = QStringLiteral("/home/user/letters/draft.txt");
 
     int failure = 0;

@@ -4,7 +4,5 @@
 
 class QPrinter;
 
-// The editor's one printer, asked for where it is used: the window makes it
-// on first use, because making a printer loads the print system, which the
-// start of the program need not wait for.
+// The printer a print surface prints on, asked for where it is used.
 using PrinterSource = std::function<QPrinter &()>;

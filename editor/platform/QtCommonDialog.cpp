@@ -7,15 +7,12 @@
 #include <QColorDialog>
 #include <QDateTime>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QPrintDialog>
-#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
@@ -80,9 +77,9 @@ void fitColumns(QFileDialog &dialog)
 
 } // namespace
 
-QtCommonDialog::QtCommonDialog(QWidget *parent, PrinterSource printer)
+QtCommonDialog::QtCommonDialog(QWidget *parent, PrintSystemSource printSystem)
     : m_parent(parent)
-    , m_printer(std::move(printer))
+    , m_printSystem(std::move(printSystem))
 {
 }
 
@@ -163,24 +160,5 @@ void QtCommonDialog::ShowFont()
 
 void QtCommonDialog::ShowPrinter()
 {
-    QPrintDialog dialog(&m_printer(), m_parent);
-    const bool setupOnly = Flags & PrintSetup;
-    // Printing to a file is offered in both forms: on a system without
-    // printers it is the one destination the user can set up.
-    QAbstractPrintDialog::PrintDialogOptions options =
-        QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
-    if (!setupOnly)
-        options |= QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies;
-    dialog.setOptions(options);
-    if (setupOnly) {
-        // The set-up form prints nothing, so neither its title nor its
-        // confirming button may promise to.
-        dialog.setWindowTitle(QCoreApplication::translate("QtCommonDialog", "Print Setup"));
-        if (auto *buttons = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
-                ok->setText(QCoreApplication::translate("QtCommonDialog", "OK"));
-        }
-    }
-    if (dialog.exec() != QDialog::Accepted)
-        throwCancelled();
+    m_printSystem().ShowPrinterDialog(m_parent, Flags & PrintSetup);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "CommonDialog.h"
-#include "PrinterSource.h"
+#include "PrintSystem.h"
 
 class QWidget;
 
 // The standard dialogs, each modal to the given window: the file dialogs are
-// the desktop's own where its portal offers them, the others Qt's own. The printer dialog works on the one printer the
-// editor prints with, so what the user sets there is what printing uses.
+// the desktop's own where its portal offers them, the printer dialog the
+// print system's, the others Qt's own.
 //
 // The file dialogs list the six file types by their labels while matching
 // their patterns. Open accepts only an existing file; Save takes any name as
@@ -17,21 +17,19 @@ class QWidget;
 class QtCommonDialog : public CommonDialog
 {
 public:
-    QtCommonDialog(QWidget *parent, PrinterSource printer);
+    QtCommonDialog(QWidget *parent, PrintSystemSource printSystem);
 
     void ShowOpen() override;
     void ShowSave() override;
     void ShowColor() override;
     void ShowFont() override;
-    // With the PrintSetup flag: the printer and its page set-up, confirmed
-    // with OK. Without it: the print dialog, which also offers pages and
-    // copies. Where no printer is installed, printing to a PDF file is
-    // offered.
+    // The print system's printer dialog, in its set-up form with the
+    // PrintSetup flag.
     void ShowPrinter() override;
 
 private:
     void showFileDialog(bool open);
 
     QWidget *m_parent;
-    PrinterSource m_printer;
+    PrintSystemSource m_printSystem;
 };

@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPrinter>
 #include <QSessionManager>
 #include <QWindow>
 
@@ -55,7 +54,7 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     , m_messageBox(this)
     , m_shell(shell ? *shell : m_qtShell)
     , m_processes(processes ? *processes : m_qtProcesses)
-    , CMDialog1(this, [this]() -> QPrinter & { return printer(); })
+    , CMDialog1(this, [this]() -> PrintSystem & { return m_printModule.System(); })
     , m_context{m_textArea, *this, m_messageBox, m_mousePointer, m_files, CMDialog1, m_settings, m_recentMenu,
                 m_clipboard, m_keystrokes, m_clock, m_printSurface, m_memory, {}, {}}
 {
@@ -193,13 +192,6 @@ bool frmSDI::TakeFileDrop(QEvent *event)
         QMetaObject::invokeMethod(this, [this, path] { RunCommand([&] { OpenFileCommand(m_context, path); }); },
                                   Qt::QueuedConnection);
     return true;
-}
-
-QPrinter &frmSDI::printer()
-{
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
-    return *m_printer;
 }
 
 bool frmSDI::IsWindowShortcut(const QKeySequence &key) const

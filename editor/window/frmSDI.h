@@ -8,7 +8,8 @@
 #include "platform/QtKeystrokeSender.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtMousePointer.h"
-#include "platform/QtPrintSurface.h"
+#include "platform/DeferredPrintSurface.h"
+#include "platform/PrintModule.h"
 #include "platform/QtProcessStarter.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/QtShellOpen.h"
@@ -28,7 +29,6 @@
 class FileReadAhead;
 class QAction;
 class QMenu;
-class QPrinter;
 class QSessionManager;
 class PlainTextArea;
 class ToolbarStrip;
@@ -107,7 +107,6 @@ private:
     void Form_Resize();
     bool IsWindowShortcut(const QKeySequence &key) const;
     bool TakeFileDrop(QEvent *event);
-    QPrinter &printer();
     void txtNote_Change();
     void ShowOutOfMemory();
     void ShowEditProgress(qint64 done, qint64 total);
@@ -138,10 +137,10 @@ private:
     QtClipboard m_clipboard;
     QtKeystrokeSender m_keystrokes;
     QtClock m_clock;
-    // The one printer of the editor: printing and the printer setup share
-    // it. Made on first use (printer()).
-    std::unique_ptr<QPrinter> m_printer;
-    QtPrintSurface m_printSurface{[this]() -> QPrinter & { return printer(); }};
+    // Printing and the printer setup share the print system, loaded when
+    // either is first used.
+    PrintModule m_printModule;
+    DeferredPrintSurface m_printSurface{[this]() -> PrintSystem & { return m_printModule.System(); }};
     QtCommonDialog CMDialog1;
     SystemMemory m_memory;
     EditorContext m_context;

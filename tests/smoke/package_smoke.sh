@@ -11,7 +11,7 @@ set -euo pipefail
 cpack=$1
 build=$2
 version=$3
-for tool in dpkg-deb dpkg-shlibdeps file strip desktop-file-validate appstreamcli man; do
+for tool in dpkg-deb dpkg-shlibdeps file strip strings desktop-file-validate appstreamcli man; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed" >&2
         exit 77
@@ -62,6 +62,7 @@ awk '$2 != "root/root" || substr($1, 6, 1) == "w" || substr($1, 9, 1) == "w" { p
 expected=(
     "-rwxr-xr-x ./usr/bin/fernmoss"
     "-rwxr-xr-x ./usr/bin/ctlsetup"
+    "-rw-r--r-- ./usr/lib/fernmoss/fernmoss_print.so"
     "-rw-r--r-- ./usr/share/applications/fernmoss.desktop"
     "-rw-r--r-- ./usr/share/metainfo/example.quernfield.fernmoss.metainfo.xml"
     "-rw-r--r-- ./usr/share/man/man1/fernmoss.1.gz"
@@ -79,6 +80,10 @@ done
 # The installed files, in a root of their own.
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
+# The program loads its print module from where it was installed (the path
+# is a UTF-16 string in the program).
+module=$(strings -e l "$root/usr/bin/fernmoss" | grep -m1 'fernmoss_print\.so$' || true)
+[ -f "$root/usr/bin/$module" ] || fail "the program looks for its print module at /usr/bin/$module, which the package lacks"
 report=$(desktop-file-validate "$root/usr/share/applications/fernmoss.desktop" 2>&1) \
     || fail "the desktop entry is not valid: $report"
 [ -z "$report" ] || fail "desktop-file-validate reports: $report"

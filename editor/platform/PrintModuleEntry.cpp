@@ -1,0 +1,7 @@
+#include "QtPrintSystem.h"
+
+// What the print module hands the program that loads it.
+extern "C" Q_DECL_EXPORT PrintSystem *fernmoss_make_print_system()
+{
+    return new QtPrintSystem;
+}
