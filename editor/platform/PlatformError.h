@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // A platform call that failed: the code tells callers what happened, the
@@ -12,6 +13,11 @@ struct PlatformError
 
 // The code a standard dialog fails with when the user cancels it.
 constexpr int kDialogCancelled = 32755;
+
+[[noreturn]] inline void ThrowDialogCancelled()
+{
+    throw PlatformError{kDialogCancelled, QCoreApplication::translate("CommonDialog", "The dialog was cancelled.")};
+}
 
 // The code of an operation that ran out of memory: it was abandoned, and
 // what it worked on was left as it was.

@@ -21,12 +21,6 @@
 
 namespace {
 
-[[noreturn]] void throwCancelled()
-{
-    throw PlatformError{kDialogCancelled,
-                        QCoreApplication::translate("QtCommonDialog", "The dialog was cancelled.")};
-}
-
 // Qt takes a filter's patterns from its last pair of parentheses and, with
 // HideNameFilterDetails, shows the filter without that pair. Appending the
 // patterns as a group of their own therefore shows each label exactly as
@@ -100,7 +94,7 @@ void QtCommonDialog::showFileDialog(bool open)
         const PortalFileChooser::Choice choice = PortalFileChooser::ChooseFile(m_parent, open, FileName);
         if (choice.shown) {
             if (choice.path.isEmpty())
-                throwCancelled();
+                ThrowDialogCancelled();
             FileName = choice.path;
             return;
         }
@@ -122,7 +116,7 @@ void QtCommonDialog::showFileDialog(bool open)
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        throwCancelled();
+        ThrowDialogCancelled();
     FileName = dialog.selectedFiles().constFirst();
 }
 
@@ -131,7 +125,7 @@ void QtCommonDialog::ShowColor()
     QColorDialog dialog(Color, m_parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
-        throwCancelled();
+        ThrowDialogCancelled();
     Color = dialog.selectedColor();
 }
 
@@ -146,7 +140,7 @@ void QtCommonDialog::ShowFont()
     dialog.setCurrentFont(font);
     dialog.setColor(Color);
     if (dialog.exec() != QDialog::Accepted)
-        throwCancelled();
+        ThrowDialogCancelled();
 
     // Underline and strikeout only show in the sample: the editor styles its
     // text by name, size, bold, italic and colour alone.

@@ -26,8 +26,6 @@ void QtPrintSystem::ShowPrinterDialog(QWidget *parent, bool setupOnly)
                 ok->setText(QCoreApplication::translate("QtPrintSystem", "OK"));
         }
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        throw PlatformError{kDialogCancelled,
-                            QCoreApplication::translate("QtPrintSystem", "The dialog was cancelled.")};
-    }
+    if (dialog.exec() != QDialog::Accepted)
+        ThrowDialogCancelled();
 }
