@@ -167,6 +167,8 @@ bool TextBuffer::operator==(const TextBuffer &other) const
 
 bool TextBuffer::contains(char16_t unit) const
 {
+    if ((m_builtBreaks & kBreaksKnown) && (unit == u'\r' || unit == u'\n'))
+        return m_builtBreaks & (unit == u'\r' ? kBuiltCr : kBuiltLf);
     bool found = false;
     forEachSide(0, m_size, [&](auto side, qsizetype) { found = found || side.contains(QChar(unit)); });
     return found;
@@ -331,6 +333,7 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, con
     // edit that runs out of it leaves the text as it was: room in the gap
     // (widening the text keeps its content), then the lines.
     makeRoomFor(text);
+    m_builtBreaks = 0;
 
     // Line starts from the edit up to one unit past it are found afresh: a
     // CR in front of the edit may pair with an LF it brings, an LF after it
@@ -497,6 +500,7 @@ void TextBuffer::indexLinesFrom(qsizetype from)
     withUnits([&](const auto *data) {
         const auto *text = data + shift;
         ForEachBreakUnit(text, from, m_size, [&](qsizetype i) {
+            m_builtBreaks |= text[i] == '\n' ? kBuiltLf : kBuiltCr;
             if (text[i] == '\n' || i + 1 == m_size || text[i + 1] != '\n')
                 m_lines.append(i + 1);
         });

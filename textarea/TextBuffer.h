@@ -54,6 +54,8 @@ public:
     bool holdsAt(qsizetype from, QStringView text) const;
     bool operator==(const TextBuffer &other) const;
     bool operator!=(const TextBuffer &other) const { return !(*this == other); }
+    // Whether the text holds the unit. For a CR or an LF in a text built by
+    // assigning or appending, the indexing of its lines has already told.
     bool contains(char16_t unit) const;
 
     // Hands the units from `from` to `to` to `use` in pieces, in order; a
@@ -165,4 +167,8 @@ private:
     mutable qsizetype m_gapStart = 0;
     bool m_wide = false;
     LineStarts m_lines;
+    // The kinds of line break the indexing saw, kept while the text is only
+    // built (kBuiltCr, kBuiltLf); an edit ends that.
+    enum BuiltBreaks { kBuiltCr = 1, kBuiltLf = 2, kBreaksKnown = 4 };
+    int m_builtBreaks = kBreaksKnown;
 };

@@ -53,6 +53,10 @@ QString compareLines(const TextBuffer &buffer, const QString &text)
 {
     if (buffer.mid(0, buffer.size()) != text)
         return QStringLiteral("text differs");
+    for (const char16_t unit : {u'\r', u'\n'}) {
+        if (buffer.contains(unit) != text.contains(QChar(unit)))
+            return QStringLiteral("holds U+%1 is %2").arg(int(unit), 4, 16, QLatin1Char('0')).arg(buffer.contains(unit));
+    }
     const std::vector<qsizetype> starts = plainLineStarts(text);
     if (buffer.lineCount() != qsizetype(starts.size()))
         return QStringLiteral("%1 lines, expected %2").arg(buffer.lineCount()).arg(starts.size());
