@@ -145,11 +145,14 @@ std::vector<TextRows::Row> TextRows::longestRows(qsizetype from, qsizetype to, q
     const qsizetype lastLine = m_buffer.lineOf(to);
     auto longLine = std::lower_bound(m_longLines.cbegin(), m_longLines.cend(), firstLine,
                                      [](const LongLine &longLine, qsizetype line) { return longLine.line < line; });
+    const qsizetype lines = m_buffer.lineCount();
     m_buffer.forEachLine(firstLine, lastLine, [&](qsizetype line, qsizetype lineStart, qsizetype next) {
+        // The line's end, in front of the break before the next line's start.
+        const auto lineEnd = [&] { return line + 1 < lines ? next - m_buffer.breakBefore(next) : next; };
         if (longLine == m_longLines.cend() || longLine->line != line) {
             // The distance to the next line's start bounds the length cheaply.
             if (!shorterThanAll(next - lineStart))
-                consider(Row{line, lineStart, m_buffer.lineEnd(line), true});
+                consider(Row{line, lineStart, lineEnd(), true});
             return;
         }
         // Only the rows of a long line that reach into the stretch.
@@ -160,7 +163,7 @@ std::vector<TextRows::Row> TextRows::longestRows(qsizetype from, qsizetype to, q
         const qsizetype lastRow = std::upper_bound(seams.cbegin(), seams.cend(), to - lineStart) - seams.cbegin();
         for (qsizetype row = firstRow; row <= lastRow && row < rows; ++row) {
             const bool last = row + 1 == rows;
-            consider(Row{line, row == 0 ? lineStart : seamAt(row - 1), last ? m_buffer.lineEnd(line) : seamAt(row), last});
+            consider(Row{line, row == 0 ? lineStart : seamAt(row - 1), last ? lineEnd() : seamAt(row), last});
         }
         ++longLine;
     });
