@@ -381,10 +381,12 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, con
 
 qsizetype TextBuffer::lineEnd(qsizetype line) const
 {
-    if (line + 1 >= lineCount())
-        return m_size;
-    const qsizetype next = lineStart(line + 1);
-    return next - breakBefore(next);
+    return lineEnd(line, line + 1 < lineCount() ? lineStart(line + 1) : m_size);
+}
+
+qsizetype TextBuffer::lineEnd(qsizetype line, qsizetype next) const
+{
+    return line + 1 < lineCount() ? next - breakBefore(next) : next;
 }
 
 qsizetype TextBuffer::breakBefore(qsizetype position) const

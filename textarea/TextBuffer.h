@@ -92,6 +92,9 @@ public:
     qsizetype lineStart(qsizetype line) const { return m_lines.at(line); }
     // Where the line's text ends, in front of its break.
     qsizetype lineEnd(qsizetype line) const;
+    // The same from where the line after it starts (the text's end after
+    // the last line), as a walk over the lines has it.
+    qsizetype lineEnd(qsizetype line, qsizetype next) const;
     qsizetype lineOf(qsizetype position) const { return m_lines.lineOf(position); }
     // Calls use(line, start, next) for the lines from `first` to `last`,
     // `next` being where the line after it starts, or the text's end.

@@ -145,10 +145,8 @@ std::vector<TextRows::Row> TextRows::longestRows(qsizetype from, qsizetype to, q
     const qsizetype lastLine = m_buffer.lineOf(to);
     auto longLine = std::lower_bound(m_longLines.cbegin(), m_longLines.cend(), firstLine,
                                      [](const LongLine &longLine, qsizetype line) { return longLine.line < line; });
-    const qsizetype lines = m_buffer.lineCount();
     m_buffer.forEachLine(firstLine, lastLine, [&](qsizetype line, qsizetype lineStart, qsizetype next) {
-        // The line's end, in front of the break before the next line's start.
-        const auto lineEnd = [&] { return line + 1 < lines ? next - m_buffer.breakBefore(next) : next; };
+        const auto lineEnd = [&] { return m_buffer.lineEnd(line, next); };
         if (longLine == m_longLines.cend() || longLine->line != line) {
             // The distance to the next line's start bounds the length cheaply.
             if (!shorterThanAll(next - lineStart))
