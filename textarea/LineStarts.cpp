@@ -26,17 +26,12 @@ qsizetype LineStarts::lineOf(qsizetype position) const
     return block.firstLine + (line - block.offsets.cbegin()) - 1;
 }
 
-void LineStarts::append(qsizetype start)
+void LineStarts::appendBlock(qsizetype start)
 {
-    Block &last = m_blocks.back();
-    if (qsizetype(last.offsets.size()) < kBlockLines && fits(last, start)) {
-        last.offsets.push_back(quint32(start - last.base));
-    } else {
-        Block block{start, m_count, {}};
-        block.offsets.reserve(size_t(kBlockLines));
-        block.offsets.push_back(0);
-        m_blocks.push_back(std::move(block));
-    }
+    Block block{start, m_count, {}};
+    block.offsets.reserve(size_t(kBlockLines));
+    block.offsets.push_back(0);
+    m_blocks.push_back(std::move(block));
     ++m_count;
 }
 
@@ -132,9 +127,4 @@ std::vector<LineStarts::Block> LineStarts::blocksFor(const std::vector<qsizetype
         built.back().offsets.push_back(quint32(starts[size_t(i)] - built.back().base));
     }
     return built;
-}
-
-bool LineStarts::fits(const Block &block, qsizetype start)
-{
-    return start - block.base <= qsizetype(std::numeric_limits<quint32>::max());
 }

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <limits>
 #include <vector>
 
 // Where every line of a text starts, in blocks of lines. A block keeps the
@@ -31,8 +32,18 @@ public:
     template<typename Use>
     void forEachLine(qsizetype first, qsizetype last, qsizetype end, Use &&use) const;
 
-    // A line that starts behind the last one.
-    void append(qsizetype start);
+    // A line that starts behind the last one. Loading a file appends every
+    // line, so the common case is inline.
+    void append(qsizetype start)
+    {
+        Block &last = m_blocks.back();
+        if (qsizetype(last.offsets.size()) < kBlockLines && fits(last, start)) {
+            last.offsets.push_back(quint32(start - last.base));
+            ++m_count;
+        } else {
+            appendBlock(start);
+        }
+    }
     void removeLast();
     // The lines from `first` up to `past` give way to lines starting at
     // `starts` (in order, between the starts of the lines around them), and
@@ -49,10 +60,15 @@ private:
     };
 
     size_t blockOfLine(qsizetype line) const;
+    // Appends a line that starts a block of its own.
+    void appendBlock(qsizetype start);
     // Blocks of at most kBlockLines lines, as even as may be, for `starts`
     // (the first of them being line `firstLine`).
     static std::vector<Block> blocksFor(const std::vector<qsizetype> &starts, qsizetype firstLine);
-    static bool fits(const Block &block, qsizetype start);
+    static bool fits(const Block &block, qsizetype start)
+    {
+        return start - block.base <= qsizetype(std::numeric_limits<quint32>::max());
+    }
 
     std::vector<Block> m_blocks;
     qsizetype m_count = 1;
