@@ -145,11 +145,15 @@ std::vector<TextRows::Row> TextRows::longestRows(qsizetype from, qsizetype to, q
     const qsizetype lastLine = m_buffer.lineOf(to);
     auto longLine = std::lower_bound(m_longLines.cbegin(), m_longLines.cend(), firstLine,
                                      [](const LongLine &longLine, qsizetype line) { return longLine.line < line; });
+    const qsizetype lastOfText = m_buffer.lineCount() - 1;
     m_buffer.forEachLine(firstLine, lastLine, [&](qsizetype line, qsizetype lineStart, qsizetype next) {
         const auto lineEnd = [&] { return m_buffer.lineEnd(line, next); };
         if (longLine == m_longLines.cend() || longLine->line != line) {
-            // The distance to the next line's start bounds the length cheaply.
-            if (!shorterThanAll(next - lineStart))
+            // The distance to the next line's start, less the one unit at
+            // least of the break in front of it, bounds the length without
+            // reading the text: the many lines as long as the longest ones
+            // found are passed over unread.
+            if (!shorterThanAll(next - lineStart - (line < lastOfText ? 1 : 0)))
                 consider(Row{line, lineStart, lineEnd(), true});
             return;
         }
