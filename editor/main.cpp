@@ -26,6 +26,18 @@ QString ArgumentText(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // The named file is read on a thread of its own while Qt starts and the
+    // window is built; a large one is then ready, or nearly, when the window
+    // shows. Reading and decoding depend on nothing the application sets
+    // up: Qt takes the system's encoding from the system, not from the
+    // locale, and a failure is worded apart from the process's locale.
+    const QString argumentText = ArgumentText(argc, argv);
+    QtTextFiles files;
+    SystemMemory memory;
+    std::optional<FileReadAhead> readAhead;
+    if (!argumentText.isEmpty())
+        readAhead.emplace(files, memory, argumentText, QtTextArea::NewLoadedText());
+
     // Qt is shown the program's name alone: it would take "-reverse",
     // "-style" and the like as options of its own, though here they name a
     // file. Its settings stay open through its environment variables.
@@ -37,17 +49,6 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral(FERNMOSS_COMPANY_NAME));
     // Ties the windows to the installed desktop entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("fernmoss"));
-
-    // The named file is read on a thread of its own while the window is
-    // built; a large one is then ready, or nearly, when the window shows.
-    // Not before now: the application sets the locale, which says what the
-    // system's encoding is.
-    const QString argumentText = ArgumentText(argc, argv);
-    QtTextFiles files;
-    SystemMemory memory;
-    std::optional<FileReadAhead> readAhead;
-    if (!argumentText.isEmpty())
-        readAhead.emplace(files, memory, argumentText, QtTextArea::NewLoadedText());
 
     frmSDI window;
     window.Form_Load(argumentText, readAhead ? &*readAhead : nullptr);

@@ -9,8 +9,10 @@
 #include <thread>
 
 // The file named at startup, read in the system's encoding on a thread of
-// its own while the window is being built, so that the two overlap. The
-// window takes the text once it shows (ReadTextFile).
+// its own while Qt starts and the window is built, so that they overlap.
+// The window takes the text once it shows (ReadTextFile). It may start
+// before the application exists: nothing on its way depends on the
+// process's locale.
 class FileReadAhead
 {
 public:

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,7 +131,14 @@ int SystemFile::close()
 
 QString SystemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    // Worded in the user's language from a locale of its own, not the
+    // process's: a file named at startup is read while the application is
+    // still setting the process's locale, and a reason may be needed then.
+    static const locale_t userLocale = [] {
+        const locale_t fromEnvironment = newlocale(LC_ALL_MASK, "", locale_t(nullptr));
+        return fromEnvironment ? fromEnvironment : newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    }();
+    return QString::fromLocal8Bit(userLocale ? strerror_l(error, userLocale) : std::strerror(error));
 }
 
 QString NotAFileReason(mode_t mode)

@@ -1,10 +1,13 @@
 #include "SystemMemory.h"
 
 #ifdef Q_OS_LINUX
+#include "SystemFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -13,10 +16,17 @@ namespace {
 
 #ifdef Q_OS_LINUX
 
+// The kernel's files are read with plain system calls, which word no
+// failure: the memory is asked for on the thread that reads a file named at
+// startup, while the application may still be setting the process's locale.
 QByteArray readAll(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const SystemFile file = SystemFile::open(QFile::encodeName(path), O_RDONLY);
+    QByteArray content;
+    char piece[4096];
+    for (qint64 got; file.isValid() && (got = file.readAt(piece, sizeof piece, content.size())) > 0;)
+        content.append(piece, got);
+    return content;
 }
 
 // A number a control group file holds, or -1 ("max", missing, unreadable).
