@@ -5,8 +5,10 @@
 #include <limits>
 
 LineStarts::LineStarts()
-    : m_blocks{Block{0, 0, {0}}}
+    : m_memory(std::make_unique<LineBlockMemory>(kBlockLines * sizeof(quint32)))
 {
+    m_blocks.push_back(Block{0, 0, newOffsets()});
+    m_blocks.back().offsets.push_back(0);
 }
 
 qsizetype LineStarts::at(qsizetype line) const
@@ -28,7 +30,7 @@ qsizetype LineStarts::lineOf(qsizetype position) const
 
 void LineStarts::appendBlock(qsizetype start)
 {
-    Block block{start, m_count, {}};
+    Block block{start, m_count, newOffsets()};
     block.offsets.reserve(size_t(kBlockLines));
     block.offsets.push_back(0);
     m_blocks.push_back(std::move(block));
@@ -121,7 +123,7 @@ std::vector<LineStarts::Block> LineStarts::blocksFor(const std::vector<qsizetype
     built.reserve(size_t(blocks));
     for (qsizetype i = 0; i < count; ++i) {
         if (built.empty() || qsizetype(built.back().offsets.size()) == perBlock || !fits(built.back(), starts[size_t(i)])) {
-            built.push_back(Block{starts[size_t(i)], firstLine + i, {}});
+            built.push_back(Block{starts[size_t(i)], firstLine + i, newOffsets()});
             built.back().offsets.reserve(size_t(qMin(perBlock, count - i)));
         }
         built.back().offsets.push_back(quint32(starts[size_t(i)] - built.back().base));

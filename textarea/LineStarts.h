@@ -2,7 +2,11 @@
 
 #include <QtGlobal>
 
+#include "LineBlockMemory.h"
+
 #include <limits>
+#include <memory>
+#include <memory_resource>
 #include <vector>
 
 // Where every line of a text starts, in blocks of lines. A block keeps the
@@ -19,6 +23,10 @@ public:
 
     // The one line of an empty text, starting at 0.
     LineStarts();
+    // The blocks go before the memory they are kept in.
+    ~LineStarts() { m_blocks.clear(); }
+    LineStarts(LineStarts &&) noexcept = default;
+    LineStarts &operator=(LineStarts &&) noexcept = default;
 
     qsizetype count() const { return m_count; }
     qsizetype at(qsizetype line) const;
@@ -56,21 +64,26 @@ private:
     {
         qsizetype base = 0;
         qsizetype firstLine = 0;
-        std::vector<quint32> offsets;
+        std::pmr::vector<quint32> offsets;
     };
+    // A block's offsets, kept in the index's memory.
+    std::pmr::vector<quint32> newOffsets() const { return std::pmr::vector<quint32>(m_memory.get()); }
 
     size_t blockOfLine(qsizetype line) const;
     // Appends a line that starts a block of its own.
     void appendBlock(qsizetype start);
     // Blocks of at most kBlockLines lines, as even as may be, for `starts`
     // (the first of them being line `firstLine`).
-    static std::vector<Block> blocksFor(const std::vector<qsizetype> &starts, qsizetype firstLine);
+    std::vector<Block> blocksFor(const std::vector<qsizetype> &starts, qsizetype firstLine);
     static bool fits(const Block &block, qsizetype start)
     {
         return start - block.base <= qsizetype(std::numeric_limits<quint32>::max());
     }
 
+    // The blocks come before the memory they are kept in: a LineStarts moved
+    // over another lets go of the other's blocks first, then of its memory.
     std::vector<Block> m_blocks;
+    std::unique_ptr<LineBlockMemory> m_memory;
     qsizetype m_count = 1;
     // The block of the last line looked up: reads go mostly line after line.
     mutable size_t m_hint = 0;

@@ -1,5 +1,6 @@
 #include "PlainTextArea.h"
 
+#include "HugePages.h"
 #include "LineBreakScan.h"
 #include "TextAreaAccessible.h"
 #include "TextClusters.h"

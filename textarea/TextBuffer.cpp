@@ -1,5 +1,6 @@
 #include "TextBuffer.h"
 
+#include "HugePages.h"
 #include "LineBreakScan.h"
 
 #include <algorithm>
@@ -61,28 +62,13 @@ QLatin1StringView viewOf(const uchar *units, qsizetype count)
 }
 
 #ifdef Q_OS_LINUX
-constexpr size_t kHugePage = 2 * 1024 * 1024;
-
 size_t mappedBytes(size_t bytes)
 {
-    return bytes < 2 * kHugePage ? 0 : (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    return bytes < 2 * kHugePageBytes ? 0 : (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 }
 #endif
 
 } // namespace
-
-void AdviseHugePages(void *data, size_t bytes)
-{
-#ifdef Q_OS_LINUX
-    const auto start = (reinterpret_cast<quintptr>(data) + kHugePage - 1) / kHugePage * kHugePage;
-    const auto end = (reinterpret_cast<quintptr>(data) + bytes) / kHugePage * kHugePage;
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
-}
 
 TextBuffer::Storage TextBuffer::allocate(size_t bytes)
 {

@@ -10,12 +10,6 @@
 #include <memory>
 #include <utility>
 
-// Asks the system to back a large block that is about to be written, such as
-// a copy of a long text, with huge pages where it offers them: on many
-// machines, filling hundreds of megabytes of fresh small pages costs more
-// than the copy itself.
-void AdviseHugePages(void *data, size_t bytes);
-
 // The text of the text area as UTF-16 units in a gap buffer, with the start
 // of every line. Typing moves the gap to the caret once and then costs
 // nothing more than the characters typed; the line starts follow each edit

@@ -1,3 +1,4 @@
+#include "textarea/LineBlockMemory.h"
 #include "textarea/TextBuffer.h"
 #include "textarea/TextRows.h"
 
@@ -21,6 +22,7 @@ private slots:
     void randomEditsAcrossBlocksAndWidths_data();
     void randomEditsAcrossBlocksAndWidths();
     void largeTextKeepsItsUnitsAsItGrowsAndWidens();
+    void lineBlocksAreCutFromPiecesAndGivenBack();
     void piecesAppendedMakeTheText();
     void breaksFoundWhereverTheyFall_data();
     void breaksFoundWhereverTheyFall();
@@ -289,6 +291,42 @@ void TextBufferTest::largeTextKeepsItsUnitsAsItGrowsAndWidens()
     QCOMPARE(buffer.lineCount(), qsizetype(starts.size()));
     for (size_t line = 0; line < starts.size(); ++line)
         QCOMPARE(buffer.lineStart(qsizetype(line)), starts[line]);
+}
+
+// The line index's full blocks share pieces, a block given back is cut
+// again, and a piece none of whose blocks is in use goes back to the heap,
+// the newest one excepted. Other sizes never take a piece.
+void TextBufferTest::lineBlocksAreCutFromPiecesAndGivenBack()
+{
+    constexpr size_t kBlock = 16 * 1024;
+    const auto allocate = [](LineBlockMemory &memory, size_t bytes) { return memory.allocate(bytes, alignof(quint32)); };
+    const auto giveBack = [](LineBlockMemory &memory, void *block, size_t bytes) {
+        memory.deallocate(block, bytes, alignof(quint32));
+    };
+    LineBlockMemory memory(kBlock);
+    // Blocks until a third piece is taken; the second piece's first block is
+    // the first one cut after the first piece ran out.
+    std::vector<void *> blocks;
+    size_t secondPiece = 0;
+    while (memory.pieceCount() < 3) {
+        blocks.push_back(allocate(memory, kBlock));
+        if (memory.pieceCount() == 2 && secondPiece == 0)
+            secondPiece = blocks.size() - 1;
+    }
+    QVERIFY(secondPiece > 1);
+    void *other = allocate(memory, 100);
+    QCOMPARE(memory.pieceCount(), size_t(3));
+
+    giveBack(memory, blocks[1], kBlock);
+    QCOMPARE(allocate(memory, kBlock), blocks[1]);
+
+    for (size_t i = 0; i < secondPiece; ++i)
+        giveBack(memory, blocks[i], kBlock);
+    QCOMPARE(memory.pieceCount(), size_t(2));
+    for (size_t i = secondPiece; i < blocks.size(); ++i)
+        giveBack(memory, blocks[i], kBlock);
+    QCOMPARE(memory.pieceCount(), size_t(1));
+    giveBack(memory, other, 100);
 }
 
 // A file loads in pieces: cut anywhere, a CR LF pair across two pieces
