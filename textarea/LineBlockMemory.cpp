@@ -7,10 +7,10 @@
 
 namespace {
 
-// A piece holds as many blocks as all the pieces before it, so a small text
-// takes little, between these bounds.
-constexpr size_t kLeastPieceBytes = 256 * 1024;
-constexpr size_t kMostPieceBytes = 2 * kHugePageBytes;
+// The first piece is small and is backed by small pages, so that a text of
+// a few thousand lines takes no more than its blocks; the next ones are a
+// huge page each.
+constexpr size_t kFirstPieceBytes = 256 * 1024;
 
 } // namespace
 
@@ -62,10 +62,7 @@ void LineBlockMemory::PieceDelete::operator()(char *data) const
 
 void LineBlockMemory::addPiece()
 {
-    size_t held = 0;
-    for (const Piece &piece : m_pieces)
-        held += piece.blocks;
-    const size_t bytes = std::clamp(held * m_blockBytes, kLeastPieceBytes, kMostPieceBytes);
+    const size_t bytes = m_pieces.empty() ? kFirstPieceBytes : kHugePageBytes;
     Piece piece;
     piece.blocks = std::max<size_t>(1, bytes / m_blockBytes);
     piece.free.reserve(piece.blocks);

@@ -7,8 +7,8 @@
 // Where the line index keeps its full blocks. A large file's index is built
 // block after block as the file loads; on the heap every page of it would be
 // a fresh small page, and filling fresh pages costs a large file's load more
-// than finding its lines. Here blocks of one size are cut from pieces of up
-// to a few megabytes that the system may back with huge pages. A block given
+// than finding its lines. Here blocks of one size are cut from pieces of a
+// huge page each, which the system may back with one page. A block given
 // back is cut again; a piece is given back to the heap once none of its
 // blocks is in use. Other sizes are passed to the heap.
 class LineBlockMemory final : public std::pmr::memory_resource
