@@ -18,12 +18,14 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -56,6 +58,7 @@ private slots:
     void fileTooLargeForMemoryIsRefused();
     void writeKeepsSymlinkAndPermissions();
     void piecewiseConversionsMatchWholeOnes();
+    void decodingIsApartFromTheProcessLocale();
 
     void startupOpensTheWholeArgumentText_data();
     void startupOpensTheWholeArgumentText();
@@ -287,6 +290,15 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_allowed;
     int m_permits = 0;
+};
+
+// The text a decoder makes, as one string.
+struct StringSink : TextArea::TextSink
+{
+    void reserve(qsizetype) override {}
+    void append(QStringView piece) override { text += piece; }
+    void append(QLatin1StringView piece) override { text += piece; }
+    QString text;
 };
 
 } // namespace
@@ -642,13 +654,7 @@ void DocumentTest::piecewiseConversionsMatchWholeOnes()
     const auto decodeFile = [](const QByteArray &bytes, qsizetype pieceSize) -> std::pair<QString, FileEncoding> {
         for (const FileEncoding encoding : {FileEncoding::System, FileEncoding::Windows1252}) {
             FileTextDecoder decoder(encoding);
-            struct : TextArea::TextSink
-            {
-                void reserve(qsizetype) override {}
-                void append(QStringView piece) override { text += piece; }
-                void append(QLatin1StringView piece) override { text += piece; }
-                QString text;
-            } sink;
+            StringSink sink;
             bool valid = true;
             for (qsizetype from = 0; valid && from < bytes.size(); from += pieceSize)
                 valid = decoder.decode(QByteArrayView(bytes).sliced(from, qMin(pieceSize, bytes.size() - from)), sink);
@@ -701,6 +707,23 @@ void DocumentTest::piecewiseConversionsMatchWholeOnes()
     QStringEncoder encoder(QStringConverter::System, exact);
     QCOMPARE(encoded(large, FileEncoding::System), std::optional<QByteArray>(encoder.encode(large)));
     QCOMPARE(encoded(large + QChar(0xD800), FileEncoding::System), std::nullopt);
+}
+
+// A file named at startup is decoded while the application sets the
+// process's locale from the environment: a piece read before and one read
+// after make the text they make at any other time.
+void DocumentTest::decodingIsApartFromTheProcessLocale()
+{
+    const QByteArray before = setlocale(LC_ALL, nullptr);
+    const auto restore = qScopeGuard([&] { setlocale(LC_ALL, before.constData()); });
+    StringSink sink;
+    QVERIFY(setlocale(LC_ALL, "C"));
+    FileTextDecoder decoder(FileEncoding::System);
+    QVERIFY(decoder.decode("caf\xc3", sink));
+    QVERIFY(setlocale(LC_ALL, "C.UTF-8"));
+    QVERIFY(decoder.decode("\xa9 cr\xc3\xa8me", sink));
+    QVERIFY(decoder.finish(sink));
+    QCOMPARE(sink.text, QStringLiteral("caf\u00e9 cr\u00e8me"));
 }
 
 QTEST_MAIN(DocumentTest)

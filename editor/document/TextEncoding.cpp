@@ -8,10 +8,6 @@
 
 #include <utility>
 
-#ifndef Q_OS_WIN
-#include <langinfo.h>
-#endif
-
 namespace {
 
 // A byte-order mark is kept as the character it is, never skipped or added;
@@ -19,21 +15,21 @@ namespace {
 // for input that never comes.
 constexpr auto kExactFlags = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
 
-// The system's encoding. Qt's locale converter serves any code page, but a
-// UTF-8 system is served several times faster by the UTF-8 converter itself.
-QStringConverter::Encoding systemEncoding()
-{
-#ifndef Q_OS_WIN
-    if (QStringConverter::encodingForName(nl_langinfo(CODESET)) == QStringConverter::Utf8)
-        return QStringConverter::Utf8;
-#endif
-    return QStringConverter::System;
-}
-
-// The converter of an encoding other than the Western code page.
+// The converter of an encoding other than the Western code page. Qt takes
+// the system's encoding to be UTF-8 everywhere but on Windows, whatever the
+// process's locale says; named so, a file's text is decoded piece by piece,
+// where another code page is decoded whole. Nothing here asks the locale: a
+// file named at startup is decoded on a thread of its own while the
+// application is still setting the process's locale.
 QStringConverter::Encoding converterOf(FileEncoding encoding)
 {
-    return encoding == FileEncoding::Utf8 ? QStringConverter::Utf8 : systemEncoding();
+#ifdef Q_OS_WIN
+    if (encoding != FileEncoding::Utf8)
+        return QStringConverter::System;
+#else
+    Q_UNUSED(encoding);
+#endif
+    return QStringConverter::Utf8;
 }
 
 // The bytes of the UTF-8 sequence a lead byte begins.
