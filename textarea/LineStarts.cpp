@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 LineStarts::LineStarts()
     : m_memory(std::make_unique<LineBlockMemory>(kBlockLines * sizeof(quint32)))
