@@ -45,6 +45,7 @@ private slots:
     void readShowsProgressPieceByPiece();
     void missingFileChangesNothing();
     void readFailureAfterOpenKeepsTitleAndText();
+    void folderIsRefusedAsAFolder();
     void readAheadOpensAsAReadInTheWindowDoes_data();
     void readAheadOpensAsAReadInTheWindowDoes();
     void readAheadRunsBesideTheWindowShowingItsProgress();
@@ -201,6 +202,29 @@ void DocumentTest::readFailureAfterOpenKeepsTitleAndText()
     QVERIFY(editor.messageBox.calls[0].prompt.contains(QStringLiteral("I/O error")));
     QCOMPARE(editor.caption.caption, UntitledTitle);
     QCOMPARE(textArea.text, QStringLiteral("kept"));
+}
+
+// A folder, named on the command line and read ahead or opened in the
+// window, is refused saying what it is.
+void DocumentTest::folderIsRefusedAsAFolder()
+{
+    QtTextFiles files;
+    SystemMemory memory;
+    for (const bool ahead : {false, true}) {
+        FakeTextArea textArea;
+        FakeEditor editor(textArea, files);
+        std::optional<FileReadAhead> readAhead;
+        if (ahead)
+            readAhead.emplace(files, memory, folderPath(), textArea.NewText());
+
+        StartDocument(editor.context, folderPath(), readAhead ? &*readAhead : nullptr);
+
+        QCOMPARE(editor.messageBox.calls.size(), 1);
+        QCOMPARE(editor.messageBox.calls[0].prompt,
+                 QStringLiteral("Can't open file: ") + folderPath() + QStringLiteral("\n\nThis is a folder, not a file."));
+        QCOMPARE(editor.messageBox.calls[0].style, int(MessageBox::OkWarning));
+        QCOMPARE(editor.caption.caption, UntitledTitle);
+    }
 }
 
 void DocumentTest::readAheadOpensAsAReadInTheWindowDoes_data()

@@ -167,7 +167,7 @@ void TextFilesTest::readRefusesWhatIsNotAFile_data()
     // No one ever writes into the pipe: a read that waited would hang.
     QTest::newRow("named pipe") << "pipe" << int(TextFiles::NotAFile) << "This is a named pipe, not a file.";
     QTest::newRow("device") << "/dev/zero" << int(TextFiles::NotAFile) << "This is a device, not a file.";
-    QTest::newRow("folder") << "folder" << int(TextFiles::OpenFailed) << "Is a directory";
+    QTest::newRow("folder") << "folder" << int(TextFiles::NotAFile) << "This is a folder, not a file.";
     QTest::newRow("missing") << "missing" << int(TextFiles::OpenFailed) << "No such file or directory";
 }
 

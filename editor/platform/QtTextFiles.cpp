@@ -125,8 +125,6 @@ void QtTextFiles::ReadAll(const QString &path, const PieceReader &use)
     struct stat status;
     if (::fstat(file.descriptor(), &status) < 0)
         Throw(OpenFailed, errno);
-    if (S_ISDIR(status.st_mode))
-        Throw(OpenFailed, EISDIR);
     if (!S_ISREG(status.st_mode))
         throw PlatformError{NotAFile, NotAFileReason(status.st_mode)};
     const qint64 size = status.st_size > 0 ? qint64(status.st_size) : -1;

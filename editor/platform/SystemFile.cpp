@@ -143,6 +143,8 @@ QString SystemReason(int error)
 
 QString NotAFileReason(mode_t mode)
 {
+    if (S_ISDIR(mode))
+        return QStringLiteral("This is a folder, not a file.");
     if (S_ISFIFO(mode))
         return QStringLiteral("This is a named pipe, not a file.");
     if (S_ISCHR(mode) || S_ISBLK(mode))

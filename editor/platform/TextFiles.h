@@ -19,11 +19,11 @@ public:
     // bytes read so far and the file's size (-1 when unknown: files under
     // /proc say they are empty, and are read to their end); stops early when
     // `use` returns false.
-    // Only regular files are read. A named pipe, a device or a socket throws
-    // NotAFile at once, saying what it is, without waiting for anything to
-    // come through it; a folder throws OpenFailed ("Is a directory"), as
-    // does a file that cannot be opened. A file that was opened but not all
-    // of it could be read throws ReadFailed.
+    // Only regular files are read. A folder, a named pipe, a device or a
+    // socket throws NotAFile at once, saying what it is, without waiting for
+    // anything to come through it; a file that cannot be opened throws
+    // OpenFailed. A file that was opened but not all of it could be read
+    // throws ReadFailed.
     using PieceReader = std::function<bool(QByteArrayView piece, qint64 done, qint64 size)>;
     virtual void ReadAll(const QString &path, const PieceReader &use) = 0;
 
