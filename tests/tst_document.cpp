@@ -29,6 +29,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Startup, the document state and the text files.
@@ -58,6 +60,10 @@ private slots:
     void fileTooLargeForMemoryIsRefused_data();
     void fileTooLargeForMemoryIsRefused();
     void writeKeepsSymlinkAndPermissions();
+    void saveAsksAboutAnotherProgramsChangeOnDisk_data();
+    void saveAsksAboutAnotherProgramsChangeOnDisk();
+    void noQuestionAfterTheEditorsOwnSaves_data();
+    void noQuestionAfterTheEditorsOwnSaves();
     void piecewiseConversionsMatchWholeOnes();
     void decodingIsApartFromTheProcessLocale();
 
@@ -287,9 +293,9 @@ namespace {
 class GatedTextFiles : public FakeTextFiles
 {
 public:
-    void ReadAll(const QString &path, const PieceReader &use) override
+    FileStamp ReadAll(const QString &path, const PieceReader &use) override
     {
-        FakeTextFiles::ReadAll(path, [&](QByteArrayView piece, qint64 done, qint64 size) {
+        return FakeTextFiles::ReadAll(path, [&](QByteArrayView piece, qint64 done, qint64 size) {
             std::unique_lock lock(m_mutex);
             // A read on the thread that allows would wait for ever; it fails
             // instead, long after any machine would have allowed it.
@@ -593,6 +599,163 @@ void DocumentTest::writeKeepsSymlinkAndPermissions()
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     QCOMPARE(editor.caption.caption, TitlePrefix + link);
     QVERIFY(!editor.context.document.DocumentModified);
+}
+
+namespace {
+
+ino_t inodeOf(const QString &file)
+{
+    struct stat status = {};
+    stat(QFile::encodeName(file).constData(), &status);
+    return status.st_ino;
+}
+
+// Dates the file's last change long ago, so that a change made to it at
+// once still shows in its time.
+void dateBack(const QString &file)
+{
+    const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(file).constData(), longAgo, 0), 0);
+}
+
+// The question before a save goes over another program's change.
+QString overwriteQuestion(const QString &path)
+{
+    return QStringLiteral("The file '") + path
+           + QStringLiteral("' has been changed by another program since it was opened or saved.\r\n"
+                            "Do you want to overwrite it?");
+}
+
+} // namespace
+
+void DocumentTest::saveAsksAboutAnotherProgramsChangeOnDisk_data()
+{
+    QTest::addColumn<QString>("change"); // what another program did between open and save
+    QTest::addColumn<int>("answer");     // to the question, when it is asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QByteArray>("theirs"); // the file after the change
+
+    const int Yes = MessageBox::Yes, No = MessageBox::No;
+    const QByteArray original("original\r\n");
+    QTest::newRow("untouched") << "none" << 0 << false << original;
+    QTest::newRow("written in place, longer, Yes") << "appended" << Yes << true << original + "theirs\r\n";
+    QTest::newRow("written in place, longer, No") << "appended" << No << true << original + "theirs\r\n";
+    QTest::newRow("written in place, same size, No") << "rewritten" << No << true << QByteArray("THEIRS!!\r\n");
+    QTest::newRow("replaced by a new file, Yes") << "replaced" << Yes << true << QByteArray("replaced\r\n");
+    QTest::newRow("replaced by a new file, No") << "replaced" << No << true << QByteArray("replaced\r\n");
+    QTest::newRow("deleted") << "deleted" << 0 << false << QByteArray();
+    QTest::newRow("moved away") << "moved" << 0 << false << QByteArray();
+    // Save As onto the file read, its name spelled another way.
+    QTest::newRow("written in place, saved as ./doc.txt, No") << "appended, ./" << No << true
+                                                             << original + "theirs\r\n";
+}
+
+// Another program changes, replaces or deletes the file between its read (in
+// the window, or ahead of it at startup) and the save.
+void DocumentTest::saveAsksAboutAnotherProgramsChangeOnDisk()
+{
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QByteArray, theirs);
+    const QString file = path(QStringLiteral("doc.txt"));
+    const QString savedAs = change.endsWith(QStringLiteral("./")) ? path(QStringLiteral("./doc.txt")) : file;
+    for (const bool ahead : {false, true}) {
+        writeBytes(file, "original\r\n");
+        dateBack(file);
+        FakeTextArea textArea;
+        QtTextFiles files;
+        SystemMemory memory;
+        FakeEditor editor(textArea, files);
+        std::optional<FileReadAhead> readAhead;
+        if (ahead)
+            readAhead.emplace(files, memory, file, textArea.NewText());
+        ReadTextFile(editor.context, file, readAhead ? &*readAhead : nullptr);
+        textArea.SetText(QStringLiteral("typed"));
+
+        if (change.startsWith(QStringLiteral("appended"))) {
+            QFile other(file);
+            QVERIFY(other.open(QIODevice::Append));
+            other.write("theirs\r\n");
+        } else if (change == QStringLiteral("rewritten")) {
+            QFile other(file);
+            QVERIFY(other.open(QIODevice::ReadWrite));
+            other.write(theirs);
+        } else if (change == QStringLiteral("replaced")) {
+            writeBytes(path(QStringLiteral("new.txt")), theirs);
+            QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("new.txt"))).constData(),
+                              QFile::encodeName(file).constData()), 0);
+        } else if (change == QStringLiteral("deleted")) {
+            QVERIFY(QFile::remove(file));
+        } else if (change == QStringLiteral("moved")) {
+            QCOMPARE(::rename(QFile::encodeName(file).constData(),
+                              QFile::encodeName(path(QStringLiteral("moved.txt"))).constData()), 0);
+        }
+        QCOMPARE(readBytes(file), theirs.isEmpty() ? QByteArray("<unreadable>") : theirs);
+        editor.messageBox.answers = {answer};
+
+        const bool written = WriteTextFile(editor.context, savedAs);
+
+        QCOMPARE(editor.messageBox.calls.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(editor.messageBox.calls[0].prompt, overwriteQuestion(savedAs));
+            QCOMPARE(editor.messageBox.calls[0].style, int(MessageBox::YesNoQuestion));
+            QCOMPARE(editor.messageBox.calls[0].title, QStringLiteral("Fernmoss"));
+        }
+        QCOMPARE(written, !asked || answer == MessageBox::Yes);
+        QCOMPARE(readBytes(file), written ? QByteArray("typed\r\n") : theirs);
+        QCOMPARE(editor.context.document.DocumentModified, !written);
+        if (change == QStringLiteral("moved"))
+            QCOMPARE(readBytes(path(QStringLiteral("moved.txt"))), QByteArray("original\r\n"));
+    }
+}
+
+void DocumentTest::noQuestionAfterTheEditorsOwnSaves_data()
+{
+    QTest::addColumn<bool>("inPlace");     // a second hard link keeps the file's own bytes written
+    QTest::addColumn<bool>("firstFails");  // past a file size limit, the old text put back
+    QTest::newRow("replaced") << false << false;
+    QTest::newRow("written in place") << true << false;
+    QTest::newRow("written in place, the first save failed") << true << true;
+}
+
+// Each save leaves the file as the editor wrote it, or as it put it back;
+// the next save goes ahead without a question.
+void DocumentTest::noQuestionAfterTheEditorsOwnSaves()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(bool, firstFails);
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    const auto restoreCache = qScopeGuard([&cache] { qputenv("XDG_CACHE_HOME", cache); });
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(path(QStringLiteral("cache"))));
+    const QString file = path(QStringLiteral("doc.txt"));
+    writeBytes(file, "original\r\n");
+    dateBack(file);
+    if (inPlace)
+        QCOMPARE(link(QFile::encodeName(file).constData(), QFile::encodeName(path(QStringLiteral("other name"))).constData()),
+                 0);
+    const ino_t inode = inodeOf(file);
+    FakeTextArea textArea;
+    QtTextFiles files;
+    FakeEditor editor(textArea, files);
+    ReadTextFile(editor.context, file);
+
+    if (firstFails) {
+        textArea.SetText(QString(5000, u'x'));
+        ResourceLimit limit(RLIMIT_FSIZE, 1000);
+        QVERIFY(!WriteTextFile(editor.context, file));
+        QCOMPARE(editor.messageBox.calls.size(), 1);
+        QCOMPARE(readBytes(file), QByteArray("original\r\n"));
+        editor.messageBox.calls.clear();
+    }
+    for (const QString &text : {QStringLiteral("first"), QStringLiteral("second, longer"), QStringLiteral("third")}) {
+        textArea.SetText(text);
+        QVERIFY(WriteTextFile(editor.context, file));
+        QCOMPARE(readBytes(file), text.toLatin1() + "\r\n");
+    }
+
+    QVERIFY(editor.messageBox.calls.isEmpty());
+    QCOMPARE(inodeOf(file) == inode, inPlace);
 }
 
 void DocumentTest::startupOpensTheWholeArgumentText_data()

@@ -1,6 +1,7 @@
 #include "document/DocumentCommands.h"
 #include "document/DocumentTitle.h"
 #include "document/RecentFiles.h"
+#include "document/TextFile.h"
 #include "fakes/FakeEditor.h"
 
 #include <QTest>
@@ -36,6 +37,24 @@ void scriptDialogs(FakeCommonDialog &dialog, const QStringList &outcomes)
     }
 }
 
+// The question before a save goes over another program's change.
+QString overwriteQuestion(const QString &path)
+{
+    return QStringLiteral("The file '") + path
+           + QStringLiteral("' has been changed by another program since it was opened or saved.\r\n"
+                            "Do you want to overwrite it?");
+}
+
+// A document read from kOld and typed in, whose file another program has
+// then written.
+void holdChangedElsewhere(FakeEditor &editor)
+{
+    editor.files.files.insert(kOld, "old text");
+    ReadTextFile(editor.context, kOld);
+    editor.textArea.SetText(QStringLiteral("typed"));
+    editor.files.change(kOld, "theirs");
+}
+
 QList<int> stylesOf(const FakeMessageBox &box)
 {
     QList<int> styles;
@@ -60,6 +79,12 @@ private slots:
     void unwrittenSaveAsChangesNothing_data();
     void unwrittenSaveAsChangesNothing();
     void saveAsToNewNameRetitlesAndHeadsTheList();
+    void saveAsksBeforeOverwritingAnotherProgramsChange_data();
+    void saveAsksBeforeOverwritingAnotherProgramsChange();
+    void saveAsAsksOnlyAboutTheDocumentsOwnFile_data();
+    void saveAsAsksOnlyAboutTheDocumentsOwnFile();
+    void declinedOverwriteKeepsTheText_data();
+    void declinedOverwriteKeepsTheText();
 };
 
 void DocumentCommandsTest::promptPaths_data()
@@ -323,6 +348,154 @@ void DocumentCommandsTest::saveAsToNewNameRetitlesAndHeadsTheList()
     const QStringList expected{kSaved, QStringLiteral("/docs/a.txt"), QStringLiteral("/docs/b.txt")};
     QCOMPARE(editor.ownSettings.values(kSettingsApplication, kRecentFilesSection), expected);
     QCOMPARE(editor.recentMenu.shownEntries(), expected);
+}
+
+void DocumentCommandsTest::saveAsksBeforeOverwritingAnotherProgramsChange_data()
+{
+    QTest::addColumn<bool>("savedBefore"); // once after it was read
+    QTest::addColumn<QString>("change");   // what another program then did to the file
+    QTest::addColumn<int>("answer");       // to the question, when it is asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+
+    const int Yes = MessageBox::Yes, No = MessageBox::No;
+    QTest::newRow("unchanged since read") << false << "none" << 0 << false << true;
+    QTest::newRow("unchanged since the editor's own save") << true << "none" << 0 << false << true;
+    QTest::newRow("changed, Yes: overwritten") << false << "changed" << Yes << true << true;
+    QTest::newRow("changed, No: nothing written") << false << "changed" << No << true << false;
+    QTest::newRow("changed after the editor's own save, No") << true << "changed" << No << true << false;
+    QTest::newRow("another file put in its place, No") << false << "replaced" << No << true << false;
+    QTest::newRow("deleted: written again") << false << "deleted" << 0 << false << true;
+}
+
+void DocumentCommandsTest::saveAsksBeforeOverwritingAnotherProgramsChange()
+{
+    QFETCH(bool, savedBefore);
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    FakeEditor editor;
+    editor.files.files.insert(kOld, "old text");
+    ReadTextFile(editor.context, kOld);
+    if (savedBefore) {
+        editor.textArea.SetText(QStringLiteral("saved"));
+        SaveCommand(editor.context);
+    }
+    editor.textArea.SetText(QStringLiteral("typed"));
+    if (change == QLatin1String("changed"))
+        editor.files.change(kOld, "theirs");
+    else if (change == QLatin1String("replaced"))
+        ++editor.files.stamps[kOld].inode;
+    else if (change == QLatin1String("deleted"))
+        editor.files.files.remove(kOld);
+    const QByteArray before = editor.files.files.value(kOld);
+    editor.messageBox.answers = {answer};
+
+    SaveCommand(editor.context);
+
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+    QCOMPARE(editor.messageBox.calls.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(editor.messageBox.calls[0].prompt, overwriteQuestion(kOld));
+        QCOMPARE(editor.messageBox.calls[0].style, int(MessageBox::YesNoQuestion));
+        QCOMPARE(editor.messageBox.calls[0].title, QStringLiteral("Fernmoss"));
+    }
+    QCOMPARE(editor.files.files.value(kOld), written ? QByteArray("typed\r\n") : before);
+    QCOMPARE(editor.context.document.DocumentModified, !written);
+    QCOMPARE(editor.caption.caption, titleOf(kOld));
+}
+
+void DocumentCommandsTest::saveAsAsksOnlyAboutTheDocumentsOwnFile_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("another file") << kSaved << false;
+    QTest::newRow("the document's own file") << kOld << true;
+}
+
+// Save As onto the file the document was read from is a save of that file;
+// to any other name it asks nothing, and that file is the document's own
+// from then on.
+void DocumentCommandsTest::saveAsAsksOnlyAboutTheDocumentsOwnFile()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, asked);
+    FakeEditor editor;
+    holdChangedElsewhere(editor);
+    editor.dialog.willChooseFile(chosen);
+    editor.messageBox.answers = {MessageBox::No};
+
+    SaveAsCommand(editor.context);
+
+    QCOMPARE(stylesOf(editor.messageBox), asked ? QList<int>{MessageBox::YesNoQuestion} : QList<int>());
+    QCOMPARE(editor.files.files.value(chosen), asked ? QByteArray("theirs") : QByteArray("typed\r\n"));
+    QCOMPARE(editor.caption.caption, titleOf(asked ? kOld : chosen));
+    QCOMPARE(editor.context.document.DocumentModified, asked);
+    QCOMPARE(editor.ownSettings.entries.isEmpty(), asked);
+    if (asked)
+        return;
+    editor.textArea.SetText(QStringLiteral("typed again"));
+    SaveCommand(editor.context);
+    QVERIFY(editor.messageBox.calls.isEmpty());
+    QCOMPARE(editor.files.files.value(chosen), QByteArray("typed again\r\n"));
+}
+
+void DocumentCommandsTest::declinedOverwriteKeepsTheText_data()
+{
+    QTest::addColumn<QString>("command");     // New, Open or Close
+    QTest::addColumn<QList<int>>("answers");  // to the save prompt, then to each overwrite question
+    QTest::addColumn<QStringList>("dialogs"); // shown
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("titlePath");
+    QTest::addColumn<bool>("closes");
+
+    const int Yes = MessageBox::Yes, No = MessageBox::No;
+    const QString typed = QStringLiteral("typed");
+    const QStringList open{QStringLiteral("ShowOpen")};
+    // No to the question leaves the document modified, as a failed write
+    // does: New and Open save once more, and go on only when that writes.
+    QTest::newRow("New: No, No: text kept")
+        << "New" << QList<int>{Yes, No, No} << QStringList() << false << typed << kOld << true;
+    QTest::newRow("New: No, then Yes: written, then cleared")
+        << "New" << QList<int>{Yes, No, Yes} << QStringList() << true << QString() << QString() << true;
+    QTest::newRow("Open: No, No: text kept, no dialog")
+        << "Open" << QList<int>{Yes, No, No} << QStringList() << false << typed << kOld << true;
+    QTest::newRow("Open: No, then Yes: written, then opened")
+        << "Open" << QList<int>{Yes, No, Yes} << open << true << QStringLiteral("opened text") << kOpened << true;
+    QTest::newRow("Close: No: stays open")
+        << "Close" << QList<int>{Yes, No} << QStringList() << false << typed << kOld << false;
+}
+
+void DocumentCommandsTest::declinedOverwriteKeepsTheText()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<int>, answers);
+    FakeEditor editor;
+    holdChangedElsewhere(editor);
+    editor.files.files.insert(kOpened, "opened text");
+    editor.messageBox.answers = answers;
+    editor.dialog.willChooseFile(kOpened);
+
+    bool closes = true;
+    if (command == QLatin1String("New"))
+        NewCommand(editor.context);
+    else if (command == QLatin1String("Open"))
+        OpenCommand(editor.context);
+    else
+        closes = QueryClose(editor.context);
+
+    QList<int> styles{MessageBox::YesNoCancelQuestion};
+    for (qsizetype i = 1; i < answers.size(); ++i)
+        styles.append(MessageBox::YesNoQuestion);
+    QCOMPARE(stylesOf(editor.messageBox), styles);
+    QTEST(editor.dialog.actions(), "dialogs");
+    QFETCH(bool, written);
+    QCOMPARE(editor.files.files.value(kOld), written ? QByteArray("typed\r\n") : QByteArray("theirs"));
+    QTEST(editor.textArea.text, "text");
+    QFETCH(QString, titlePath);
+    QCOMPARE(editor.caption.caption, titleOf(titlePath));
+    QTEST(closes, "closes");
 }
 
 QTEST_GUILESS_MAIN(DocumentCommandsTest)

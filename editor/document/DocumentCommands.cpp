@@ -94,6 +94,7 @@ void NewDocument(EditorContext &context)
     // The new text is the editor's own: it is saved in the system's encoding,
     // whatever the previous file held.
     context.document.encoding = FileEncoding::System;
+    context.document.fileStamp.reset();
     context.caption.SetCaption(UntitledTitle);
     context.txtNote.SetFocus();
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
+#include <optional>
+
 // How the document's file turns into text and back.
 enum class FileEncoding {
     // The system's 8-bit code page, or UTF-8 where that is the system's
@@ -23,4 +27,8 @@ struct DocumentState
     // asked reads it, stops and clears it.
     bool SaveCancelled = false;
     FileEncoding encoding = FileEncoding::System;
+    // The document's file as it was last read or written, so that a save
+    // can tell whether another program has changed it since; none while the
+    // document has no file.
+    std::optional<FileStamp> fileStamp;
 };

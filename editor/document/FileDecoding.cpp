@@ -31,11 +31,11 @@ void CheckRoomForText(const Memory &memory, qint64 size, QByteArrayView firstPie
 } // namespace
 
 bool DecodeFile(TextFiles &files, const Memory &memory, const QString &path, FileEncoding encoding,
-                TextArea::TextSink &sink, const ReadProgress &progress)
+                TextArea::TextSink &sink, const ReadProgress &progress, FileStamp *stamp)
 {
     FileTextDecoder decoder(encoding);
     bool valid = true;
-    files.ReadAll(path, [&](QByteArrayView piece, qint64 done, qint64 size) {
+    *stamp = files.ReadAll(path, [&](QByteArrayView piece, qint64 done, qint64 size) {
         // A file's bytes never make more UTF-16 units than there are bytes.
         if (done == piece.size() && size > 0) {
             CheckRoomForText(memory, size, piece);

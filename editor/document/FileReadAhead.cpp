@@ -16,6 +16,7 @@ FileReadAhead::~FileReadAhead()
 void FileReadAhead::read(TextFiles &files, const Memory &memory)
 {
     bool valid = false;
+    FileStamp stamp;
     std::exception_ptr error;
     try {
         valid = DecodeFile(files, memory, m_path, FileEncoding::System, *m_text, [this](qint64 done, qint64 size) {
@@ -23,12 +24,13 @@ void FileReadAhead::read(TextFiles &files, const Memory &memory)
             m_done = done;
             m_size = size;
             m_changed.notify_one();
-        });
+        }, &stamp);
     } catch (...) {
         error = std::current_exception();
     }
     const std::lock_guard lock(m_mutex);
     m_valid = valid;
+    m_stamp = stamp;
     m_error = error;
     m_finished = true;
     m_changed.notify_one();

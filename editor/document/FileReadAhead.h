@@ -33,6 +33,8 @@ public:
     // when the file is not valid in the system's encoding; what the read
     // threw is thrown here. Once only.
     std::unique_ptr<TextArea::TextSink> take(const ReadProgress &progress);
+    // The file as it was read; known once take has handed over the text.
+    const FileStamp &stamp() const { return m_stamp; }
 
 private:
     void read(TextFiles &files, const Memory &memory);
@@ -45,6 +47,7 @@ private:
     qint64 m_size = -1;
     bool m_finished = false;
     bool m_valid = false;
+    FileStamp m_stamp;
     std::exception_ptr m_error;
     // Last, so that it starts once everything it uses is made.
     std::thread m_thread;

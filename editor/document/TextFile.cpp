@@ -7,6 +7,8 @@
 #include "TextEncoding.h"
 #include "platform/StepGuard.h"
 
+#include <QDir>
+
 #include <optional>
 
 namespace {
@@ -23,9 +25,11 @@ ReadProgress ShowingProgress(EditorContext &context)
 bool LoadFile(EditorContext &context, const QString &path, FileEncoding encoding)
 {
     return context.txtNote.LoadText([&](TextArea::TextSink &sink) {
-        if (!DecodeFile(context.files, context.memory, path, encoding, sink, ShowingProgress(context)))
+        FileStamp stamp;
+        if (!DecodeFile(context.files, context.memory, path, encoding, sink, ShowingProgress(context), &stamp))
             return false;
         context.caption.SetCaption(TitlePrefix + path);
+        context.document.fileStamp = stamp;
         return true;
     });
 }
@@ -39,6 +43,7 @@ bool TakeReadAhead(EditorContext &context, FileReadAhead &readAhead)
         return false;
     context.txtNote.TakeText(*text);
     context.caption.SetCaption(TitlePrefix + readAhead.path());
+    context.document.fileStamp = readAhead.stamp();
     return true;
 }
 
@@ -127,6 +132,41 @@ std::optional<FileEncoding> ChooseEncoding(EditorContext &context, const QString
     return FileEncoding::Utf8;
 }
 
+// Whether path names the document's own file, the one in the title, also
+// when it is written another way ("./a.txt" for "a.txt", as a dialog gives
+// it): a relative name leads from the current folder, as when it is opened.
+bool IsDocumentFile(const EditorContext &context, const QString &path)
+{
+    const QDir current = QDir::current();
+    const QString documentPath = DocumentName(context.caption.Caption());
+    return QDir::cleanPath(current.absoluteFilePath(path)) == QDir::cleanPath(current.absoluteFilePath(documentPath));
+}
+
+// The document's file as it is now, when path leads to it and the editor
+// knows how it was; none otherwise, or when no file is there.
+std::optional<FileStamp> DocumentFileNow(EditorContext &context, const QString &path)
+{
+    if (!context.document.fileStamp || !IsDocumentFile(context, path))
+        return std::nullopt;
+    return context.files.Stamp(path);
+}
+
+// Asks before the text goes over a change another program made to the
+// document's file since the editor last read or wrote it (or over another
+// file put in its place). A file deleted or moved away meanwhile has nothing
+// to lose and is written again without a question. True when the text may
+// be written.
+bool MayOverwrite(EditorContext &context, const QString &path)
+{
+    const std::optional<FileStamp> now = DocumentFileNow(context, path);
+    if (!now || *now == *context.document.fileStamp)
+        return true;
+    const QString question = QStringLiteral("The file '") + path
+                             + QStringLiteral("' has been changed by another program since it was opened or saved.\r\n")
+                             + QStringLiteral("Do you want to overwrite it?");
+    return context.messageBox.Show(question, MessageBox::YesNoQuestion, kApplicationTitle) == MessageBox::Yes;
+}
+
 } // namespace
 
 void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *readAhead)
@@ -174,7 +214,7 @@ bool WriteTextFile(EditorContext &context, const QString &path)
     // Settled before the file is touched: a text that is not written leaves
     // the file as it was.
     const std::optional<FileEncoding> encoding = ChooseEncoding(context, path);
-    if (!encoding)
+    if (!encoding || !MayOverwrite(context, path))
         return false;
     StepGuard guard;
     {
@@ -188,6 +228,10 @@ bool WriteTextFile(EditorContext &context, const QString &path)
         });
     }
     if (guard.failed()) {
+        // A write in place that failed has touched the file all the same,
+        // putting its old text back: what it left is the editor's doing.
+        if (const std::optional<FileStamp> left = DocumentFileNow(context, path))
+            context.document.fileStamp = left;
         context.messageBox.Show(QStringLiteral("Can't save file: ") + path + QStringLiteral("\n\n")
                                     + guard.lastDescription(),
                                 MessageBox::OkWarning, kApplicationTitle);
@@ -195,6 +239,9 @@ bool WriteTextFile(EditorContext &context, const QString &path)
     }
     context.document.encoding = *encoding;
     context.caption.SetCaption(TitlePrefix + path);
+    // The file as this write left it, replaced or written in place, so that
+    // the next save does not take the editor's own write for another's.
+    context.document.fileStamp = context.files.Stamp(path);
     context.document.DocumentModified = false;
     return true;
 }

@@ -60,6 +60,12 @@ bool FolderRefuses(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+FileStamp StampOf(const struct stat &status)
+{
+    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), qint64(status.st_mtim.tv_sec),
+            qint64(status.st_mtim.tv_nsec)};
+}
+
 enum class Replacement { Done, Refused };
 
 // Writes the text to a new file in the file's folder and puts it in the
@@ -115,7 +121,7 @@ Replacement Replace(const QByteArray &path, const SystemFile &original, const st
 
 } // namespace
 
-void QtTextFiles::ReadAll(const QString &path, const PieceReader &use)
+FileStamp QtTextFiles::ReadAll(const QString &path, const PieceReader &use)
 {
     // Not blocking, a named pipe with no writer opens at once and is
     // refused below; regular files ignore the flag.
@@ -127,6 +133,9 @@ void QtTextFiles::ReadAll(const QString &path, const PieceReader &use)
         Throw(OpenFailed, errno);
     if (!S_ISREG(status.st_mode))
         throw PlatformError{NotAFile, NotAFileReason(status.st_mode)};
+    // Taken as the file is opened, so that a change another program makes
+    // while it is read still counts as one at the next save.
+    const FileStamp stamp = StampOf(status);
     const qint64 size = status.st_size > 0 ? qint64(status.st_size) : -1;
     // A file that grows meanwhile is read to its end.
     QByteArray piece(kPiece, Qt::Uninitialized);
@@ -135,11 +144,19 @@ void QtTextFiles::ReadAll(const QString &path, const PieceReader &use)
         if (got < 0)
             Throw(ReadFailed, errno);
         if (got == 0)
-            return;
+            return stamp;
         done += got;
         if (!use(QByteArrayView(piece.constData(), got), done, size))
-            return;
+            return stamp;
     }
+}
+
+std::optional<FileStamp> QtTextFiles::Stamp(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) < 0)
+        return std::nullopt;
+    return StampOf(status);
 }
 
 void QtTextFiles::WriteAll(const QString &path, const PieceProducer &produce)

@@ -9,6 +9,7 @@
 class QtTextFiles : public TextFiles
 {
 public:
-    void ReadAll(const QString &path, const PieceReader &use) override;
+    FileStamp ReadAll(const QString &path, const PieceReader &use) override;
+    std::optional<FileStamp> Stamp(const QString &path) override;
     void WriteAll(const QString &path, const PieceProducer &produce) override;
 };

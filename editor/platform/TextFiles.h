@@ -1,9 +1,12 @@
 #pragma once
 
+#include "FileStamp.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Whole-file reading and writing. Failures throw a PlatformError whose
 // description is the system's reason (and, for a file written in place,
@@ -24,8 +27,14 @@ public:
     // anything to come through it; a file that cannot be opened throws
     // OpenFailed. A file that was opened but not all of it could be read
     // throws ReadFailed.
+    // Returns the stamp of the file read, as it was when it was opened.
     using PieceReader = std::function<bool(QByteArrayView piece, qint64 done, qint64 size)>;
-    virtual void ReadAll(const QString &path, const PieceReader &use) = 0;
+    virtual FileStamp ReadAll(const QString &path, const PieceReader &use) = 0;
+
+    // The stamp of the file the path leads to now, through any links; none
+    // when nothing can be found there (it was deleted or moved away). A
+    // single look at the path, cheap beside the write it comes before.
+    virtual std::optional<FileStamp> Stamp(const QString &path) = 0;
 
     // Replaces the file's content with the pieces that the producer hands to
     // `write`, one after the other, so a large text never needs its bytes
