@@ -2,7 +2,8 @@
 # Starts the real editor on Wayland with a file argument, waits for the
 # compositor to show its window titled "Fernmoss - " and the path, reads the
 # text it loaded, deletes the first line through Edit > Delete, saves through
-# File > Save and checks what reached the disk, then ends it through
+# File > Save over another program's change, answering Yes to the question,
+# and checks what reached the disk, then ends it through
 # File > Exit. Headless Weston has no keyboard or pointer, so the menus and
 # the selection are reached through the editor's accessibility interface.
 #
@@ -28,12 +29,17 @@ if [ "$shown" != $'first line\r\nsecond line\r\n' ]; then
     exit 1
 fi
 
-# Another program changes the file meanwhile: Save writes the editor's text,
-# and the one line break that follows it, over it.
+# Another program changes the file meanwhile: Save asks whether to overwrite
+# it, and Yes writes the editor's text, and the one line break that follows
+# it, over it. The press of Save has its answer only once the question is
+# closed, so it waits in the background, and may give up waiting.
 printf 'changed outside\n' >"$file"
 atspi "the first line cannot be selected" "$pid" select 0 12
 atspi "Edit > Delete cannot be pressed" "$pid" press Edit Delete
-atspi "File > Save cannot be pressed" "$pid" press File Save
+"$SMOKE_PYTHON" "$smoke_dir/atspi.py" "$pid" press File Save 2>/dev/null &
+saving=$!
+atspi "Save asked no question about the changed file" "$pid" press Yes
+wait "$saving" || true
 printf 'second line\r\n\r\n' >"$TMPDIR/expected"
 expect_file "$file" "$TMPDIR/expected" "after Delete and Save the file holds"
 
