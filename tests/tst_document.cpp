@@ -714,9 +714,11 @@ void DocumentTest::noQuestionAfterTheEditorsOwnSaves_data()
 {
     QTest::addColumn<bool>("inPlace");     // a second hard link keeps the file's own bytes written
     QTest::addColumn<bool>("firstFails");  // past a file size limit, the old text put back
-    QTest::newRow("replaced") << false << false;
-    QTest::newRow("written in place") << true << false;
-    QTest::newRow("written in place, the first save failed") << true << true;
+    QTest::addColumn<bool>("throughLink"); // the document's path is a symbolic link to the file
+    QTest::newRow("replaced") << false << false << false;
+    QTest::newRow("replaced, through a symbolic link") << false << false << true;
+    QTest::newRow("written in place") << true << false << false;
+    QTest::newRow("written in place, the first save failed") << true << true << false;
 }
 
 // Each save leaves the file as the editor wrote it, or as it put it back;
@@ -725,12 +727,16 @@ void DocumentTest::noQuestionAfterTheEditorsOwnSaves()
 {
     QFETCH(bool, inPlace);
     QFETCH(bool, firstFails);
+    QFETCH(bool, throughLink);
     const QByteArray cache = qgetenv("XDG_CACHE_HOME");
     const auto restoreCache = qScopeGuard([&cache] { qputenv("XDG_CACHE_HOME", cache); });
     qputenv("XDG_CACHE_HOME", QFile::encodeName(path(QStringLiteral("cache"))));
     const QString file = path(QStringLiteral("doc.txt"));
-    writeBytes(file, "original\r\n");
-    dateBack(file);
+    const QString target = throughLink ? path(QStringLiteral("target.txt")) : file;
+    writeBytes(target, "original\r\n");
+    dateBack(target);
+    if (throughLink)
+        QVERIFY(QFile::link(target, file));
     if (inPlace)
         QCOMPARE(link(QFile::encodeName(file).constData(), QFile::encodeName(path(QStringLiteral("other name"))).constData()),
                  0);
@@ -756,6 +762,7 @@ void DocumentTest::noQuestionAfterTheEditorsOwnSaves()
 
     QVERIFY(editor.messageBox.calls.isEmpty());
     QCOMPARE(inodeOf(file) == inode, inPlace);
+    QCOMPARE(QFileInfo(file).isSymLink(), throughLink);
 }
 
 void DocumentTest::startupOpensTheWholeArgumentText_data()
