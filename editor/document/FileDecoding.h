@@ -13,10 +13,10 @@
 using ReadProgress = std::function<void(qint64 done, qint64 size)>;
 
 // Reads the file at path into `sink` in one encoding, handing `progress`
-// how far it has come after each piece, and sets `stamp` to the file as it
-// was read. False when the file is not valid in that encoding. A file that
-// cannot be read, or whose text would not fit in the memory left (judged
-// before any of it is taken), throws a PlatformError. Touches nothing but
-// its arguments, so it runs on any thread.
+// how far it has come after each piece. False when the file is not valid in
+// that encoding. A file that cannot be read, or whose text would not fit in
+// the memory left (judged before any of it is taken), throws a
+// PlatformError. Touches nothing but its arguments, so it runs on any
+// thread. `stamp` is set to the file as it was read.
 bool DecodeFile(TextFiles &files, const Memory &memory, const QString &path, FileEncoding encoding,
                 TextArea::TextSink &sink, const ReadProgress &progress, FileStamp *stamp);

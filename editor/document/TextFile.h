@@ -13,8 +13,8 @@ void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *re
 
 // Writes the text and one line break to the file at path and titles the
 // window with the path; or tells the user why the write failed, leaving the
-// file as it was and the document modified. When path is the document's own
-// file and another program has changed it since the editor read or wrote
-// it, asks first whether to overwrite it; No writes nothing and leaves the
-// document modified. True when the file was written.
+// file as it was and the document modified. True when the file was written.
+// When path is the document's own file and another program has changed it
+// since the editor read or wrote it, asks first whether to overwrite it; No
+// writes nothing and leaves the document modified, as a failed write does.
 bool WriteTextFile(EditorContext &context, const QString &path);
