@@ -140,7 +140,8 @@ private slots:
     void writesInPlaceWhereTheFolderTakesNoNewFile();
     void fullDiskLeavesTheFileAsItWas_data();
     void fullDiskLeavesTheFileAsItWas();
-    void killedDuringInPlaceWriteKeepsTheCopy();
+    void killedSaveIsTakenUpByTheNext_data();
+    void killedSaveIsTakenUpByTheNext();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -469,33 +470,69 @@ void TextFilesTest::fullDiskLeavesTheFileAsItWas()
     QCOMPARE(copies(), QStringList());
 }
 
-// The program dies halfway through writing in place: the copy of the
-// original in the cache folder holds every byte of it.
-void TextFilesTest::killedDuringInPlaceWriteKeepsTheCopy()
+void TextFilesTest::killedSaveIsTakenUpByTheNext_data()
 {
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("in place") << true;
+}
+
+// The program dies halfway through a save. Beside a replaced file stays a
+// temporary file, which the file's next save removes; a file written in
+// place holds part of the new text, and its whole original is in a copy
+// that the next open names, once. Neither is taken for left over while the
+// save still runs.
+void TextFilesTest::killedSaveIsTakenUpByTheNext()
+{
+    QFETCH(bool, inPlace);
     const QString file = path(QStringLiteral("doc.txt"));
     const QByteArray original = QByteArray("original line\n").repeated(20000);
     writeBytes(file, original);
-    QVERIFY(hardLink(file, path(QStringLiteral("other.txt"))));
+    if (inPlace)
+        QVERIFY(hardLink(file, path(QStringLiteral("other.txt"))));
     const QString source = path(QStringLiteral("source.txt"));
     writeBytes(source, QByteArray(1024 * 1024, 'n'));
+    const QStringList namesBefore = names();
 
-    // The writer asks for the text twice, to count it and to write it; it
-    // stops in the second pass, once its first piece is in the file.
+    // Written in place, the text is asked for twice, to count it and to
+    // write it; the writer stops in the last pass, once its first piece is
+    // in the file.
     QProcess writer;
-    writer.start(QStringLiteral(TEXT_FILE_WRITER), {file, source, QStringLiteral("2")});
+    writer.start(QStringLiteral(TEXT_FILE_WRITER), {file, source, inPlace ? QStringLiteral("2") : QStringLiteral("1")});
     while (!writer.canReadLine())
         QVERIFY(writer.waitForReadyRead(-1));
     QCOMPARE(writer.readLine(), QByteArray("first piece written\n"));
+    const QRegularExpression pattern(inPlace ? QStringLiteral("^fernmoss-[0-9a-f]{8}-[A-Za-z0-9]{6}$")
+                                             : QStringLiteral("^\\.fernmoss-[0-9a-f]{8}-[A-Za-z0-9]{6}$"));
+    const QStringList madeBySave = inPlace ? copies() : QStringList(names()).filter(pattern);
+    QCOMPARE(madeBySave.size(), 1);
+    QVERIFY2(pattern.match(madeBySave.first()).hasMatch(), qPrintable(madeBySave.first()));
+
+    QtTextFiles files;
+    if (inPlace) {
+        QCOMPARE(files.KeptCopies(file), QStringList());
+    } else {
+        // A save of the same file meanwhile leaves the running one's alone.
+        QCOMPARE(writeThrough(file, "meanwhile\n").code, 0);
+        QVERIFY(names().contains(madeBySave.first()));
+    }
     writer.kill();
     QVERIFY(writer.waitForFinished(-1));
 
-    const QByteArray halfWritten = readBytes(file);
-    QVERIFY(halfWritten.startsWith(QByteArray(64 * 1024, 'n')));
-    QCOMPARE(halfWritten.mid(64 * 1024), original.mid(64 * 1024));
-    QCOMPARE(copies().size(), 1);
-    QVERIFY(copies().first().startsWith(QStringLiteral("doc.txt.")));
-    QCOMPARE(readBytes(copyFolder() + u'/' + copies().first()), original);
+    if (inPlace) {
+        const QByteArray halfWritten = readBytes(file);
+        QVERIFY(halfWritten.startsWith(QByteArray(64 * 1024, 'n')));
+        QCOMPARE(halfWritten.mid(64 * 1024), original.mid(64 * 1024));
+        const QString copy = copyFolder() + u'/' + madeBySave.first();
+        QCOMPARE(readBytes(copy), original);
+        QCOMPARE(QtTextFiles().KeptCopies(path(QStringLiteral("other.txt"))), QStringList());
+        QCOMPARE(files.KeptCopies(file), QStringList{copy});
+        QCOMPARE(files.KeptCopies(file), QStringList());
+    } else {
+        QCOMPARE(readBytes(file), QByteArray("meanwhile\n"));
+        QCOMPARE(writeThrough(file, "next\n").code, 0);
+        QCOMPARE(names(), namesBefore);
+    }
 }
 
 QTEST_MAIN(TextFilesTest)

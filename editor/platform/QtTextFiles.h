@@ -11,4 +11,10 @@ class QtTextFiles : public TextFiles
 public:
     void ReadAll(const QString &path, const PieceReader &use) override;
     void WriteAll(const QString &path, const PieceProducer &produce) override;
+    QStringList KeptCopies(const QString &path) override;
+
+    // Runs during a save once the file is open and the way to write it is
+    // decided, before anything is written: a test acts there as another
+    // program could between the steps.
+    std::function<void()> afterDecision;
 };

@@ -33,7 +33,11 @@ public:
         files.insert(path, bytes);
     }
 
+    QStringList KeptCopies(const QString &path) override { return keptCopies.take(path); }
+
     QHash<QString, QByteArray> files;
+    // Copies kept from interrupted writes, given once each.
+    QHash<QString, QStringList> keptCopies;
     QHash<QString, PlatformError> failures;
     qsizetype pieceSize = 0;
 };
