@@ -57,7 +57,7 @@ enum class Replacement { Done, Refused };
 // file's place. `original` is the file being replaced (invalid for a new
 // one): the new file gets its identity before any text. Refused, with
 // nothing changed, when the new file cannot be made the original's equal or
-// cannot take its place.
+// cannot take its place; failed when the path no longer names the original.
 Replacement Replace(const QByteArray &path, const SystemFile &original, const struct stat &status,
                     const TextFiles::PieceProducer &produce)
 {
