@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <csignal>
 #include <optional>
 
 namespace {
@@ -26,6 +27,11 @@ QString ArgumentText(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // A write past the file size limit (ulimit -f) then fails with "File too
+    // large", which a save reports, its file as it was, instead of ending
+    // the program in the middle of the save.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // The named file is read on a thread of its own while Qt starts and the
     // window is built; a large one is then ready, or nearly, when the window
     // shows. Reading and decoding depend on nothing the application sets

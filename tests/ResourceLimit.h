@@ -9,7 +9,8 @@
 
 // Lowers one of this process's resource limits for its lifetime. A write
 // past a lowered file size limit fails as on a full disk, without the
-// signal that would end the process.
+// signal that would end the process: the editor ignores that signal from
+// its start, which the smoke test under prlimit shows of the real program.
 class ResourceLimit
 {
 public:

@@ -45,6 +45,8 @@ private slots:
     void fileRoundTripAddsOnlyTheLineBreak();
     void readTitlesAndLeavesDocumentUnmodified();
     void readShowsProgressPieceByPiece();
+    void keptCopyIsToldOfOnce_data();
+    void keptCopyIsToldOfOnce();
     void missingFileChangesNothing();
     void readFailureAfterOpenKeepsTitleAndText();
     void folderIsRefusedAsAFolder();
@@ -171,6 +173,43 @@ void DocumentTest::readShowsProgressPieceByPiece()
     QCOMPARE(editor.pointer.progress, progress);
     QCOMPARE(editor.pointer.changes, QList<bool>({true, false}));
     QCOMPARE(editor.caption.caption, QStringLiteral("Fernmoss - /docs/a.txt"));
+}
+
+void DocumentTest::keptCopyIsToldOfOnce_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open") << false;
+    QTest::newRow("save") << true;
+}
+
+// A write in place of the file was cut short earlier: opening or saving the
+// file names the copy of its original, once.
+void DocumentTest::keptCopyIsToldOfOnce()
+{
+    QFETCH(bool, save);
+    FakeTextArea textArea;
+    FakeTextFiles files;
+    const QString file = QStringLiteral("/docs/a.txt");
+    files.files.insert(file, "text");
+    files.keptCopies.insert(file, {QStringLiteral("/home/u/.cache/fernmoss/fernmoss-0a1b2c3d-Xy12Za")});
+    FakeEditor editor(textArea, files);
+
+    for (int time = 0; time < 2; ++time) {
+        if (save)
+            QVERIFY(WriteTextFile(editor.context, file));
+        else
+            ReadTextFile(editor.context, file);
+    }
+
+    QCOMPARE(editor.messageBox.calls.size(), 1);
+    QCOMPARE(editor.messageBox.calls[0].prompt,
+             QStringLiteral("A save of this file was cut short: /docs/a.txt\n\nIt may hold part of the text that was "
+                            "being saved. Its content from before that save is kept in "
+                            "/home/u/.cache/fernmoss/fernmoss-0a1b2c3d-Xy12Za."));
+    QCOMPARE(editor.messageBox.calls[0].style, int(MessageBox::OkWarning));
+    QCOMPARE(editor.messageBox.calls[0].title, QStringLiteral("Fernmoss"));
+    QCOMPARE(editor.caption.caption, QStringLiteral("Fernmoss - /docs/a.txt"));
+    QVERIFY(!editor.context.document.DocumentModified);
 }
 
 void DocumentTest::missingFileChangesNothing()

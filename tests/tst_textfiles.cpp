@@ -26,10 +26,11 @@
 namespace {
 
 // Writes `bytes` through the file layer in three pieces; the failure it
-// throws, or code 0.
-PlatformError writeThrough(const QString &path, const QByteArray &bytes)
+// throws, or code 0. `afterDecision` runs between the save's steps.
+PlatformError writeThrough(const QString &path, const QByteArray &bytes, const std::function<void()> &afterDecision = {})
 {
     QtTextFiles files;
+    files.afterDecision = afterDecision;
     try {
         files.WriteAll(path, [&bytes](const TextFiles::PieceWriter &write) {
             const qsizetype third = bytes.size() / 3;
@@ -134,13 +135,22 @@ private slots:
 
     void writeKeepsWhatTheFileIs_data();
     void writeKeepsWhatTheFileIs();
+    void writeGoesThroughLinks_data();
+    void writeGoesThroughLinks();
     void newFileGetsTheModeTheUmaskLeaves();
+    void savesNamesAsLongAsTheSystemAllows_data();
+    void savesNamesAsLongAsTheSystemAllows();
+    void copyFolderIsUsedOnlyWhenItIsTheUsers_data();
+    void copyFolderIsUsedOnlyWhenItIsTheUsers();
+    void fileSwappedDuringTheSaveIsNotWritten_data();
+    void fileSwappedDuringTheSaveIsNotWritten();
     void failedWriteLeavesTheFileAsItWas_data();
     void failedWriteLeavesTheFileAsItWas();
     void writesInPlaceWhereTheFolderTakesNoNewFile();
-    void fullDiskLeavesTheFileAsItWas_data();
-    void fullDiskLeavesTheFileAsItWas();
-    void killedDuringInPlaceWriteKeepsTheCopy();
+    void writesOnMountsOfItsOwn_data();
+    void writesOnMountsOfItsOwn();
+    void killedSaveIsTakenUpByTheNext_data();
+    void killedSaveIsTakenUpByTheNext();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -287,6 +297,43 @@ void TextFilesTest::writeKeepsWhatTheFileIs()
     QCOMPARE(copies(), QStringList());
 }
 
+void TextFilesTest::writeGoesThroughLinks_data()
+{
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("existed");
+    // Each link, saved through the first: name, then what it holds.
+    QTest::newRow("link to nothing") << QStringList{"link.txt", "gone.txt"} << "gone.txt" << false;
+    QTest::newRow("chain of links") << QStringList{"link.txt", "middle.txt", "middle.txt", "sub/doc.txt"}
+                                    << "sub/doc.txt" << true;
+    QTest::newRow("chain of links to nothing")
+        << QStringList{"link.txt", "sub/middle.txt", "sub/middle.txt", "gone.txt"} << "sub/gone.txt" << false;
+}
+
+// A save through links writes where the last one leads, the file there or a
+// new one; every link stays a link.
+void TextFilesTest::writeGoesThroughLinks()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, target);
+    QFETCH(bool, existed);
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("sub")));
+    if (existed)
+        writeBytes(path(target), "old text\n");
+    for (qsizetype i = 0; i < links.size(); i += 2)
+        QCOMPARE(symlink(QFile::encodeName(links[i + 1]).constData(), QFile::encodeName(path(links[i])).constData()), 0);
+
+    QCOMPARE(writeThrough(path(links.first()), "new text\n").code, 0);
+
+    QCOMPARE(readBytes(path(target)), QByteArray("new text\n"));
+    for (qsizetype i = 0; i < links.size(); i += 2)
+        QCOMPARE(QFileInfo(path(links[i])).symLinkTarget(), QFileInfo(path(links[i])).dir().filePath(links[i + 1]));
+    // Nothing else is left: the links, the file and the folder.
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(folder->path()).entryList(all).size() + QDir(path(QStringLiteral("sub"))).entryList(all).size(),
+             links.size() / 2 + 2);
+}
+
 void TextFilesTest::newFileGetsTheModeTheUmaskLeaves()
 {
     const mode_t saved = umask(027);
@@ -296,6 +343,141 @@ void TextFilesTest::newFileGetsTheModeTheUmaskLeaves()
     QCOMPARE(error.code, 0);
     QCOMPARE(readBytes(path(QStringLiteral("new.txt"))), QByteArray("new\n"));
     QCOMPARE(identityOf(path(QStringLiteral("new.txt"))).mode, mode_t(0640));
+}
+
+void TextFilesTest::savesNamesAsLongAsTheSystemAllows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("250 bytes") << QString(246, u'n') + QStringLiteral(".txt") << false;
+    QTest::newRow("255 bytes") << QString(251, u'n') + QStringLiteral(".txt") << false;
+    QTest::newRow("255 bytes, in place") << QString(251, u'n') + QStringLiteral(".txt") << true;
+    QTest::newRow("84 CJK characters, 252 bytes") << QString(84, QChar(0x6587)) << false;
+}
+
+// The files a save makes on the way have short names of their own.
+void TextFilesTest::savesNamesAsLongAsTheSystemAllows()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inPlace);
+    const QString file = path(name);
+    writeBytes(file, "old text\n");
+    if (inPlace)
+        QVERIFY(hardLink(file, path(QStringLiteral("other.txt"))));
+    const QStringList namesBefore = names();
+
+    const PlatformError error = writeThrough(file, "new text\n");
+
+    QVERIFY2(error.code == 0, qPrintable(error.description));
+    QCOMPARE(readBytes(file), QByteArray("new text\n"));
+    QCOMPARE(names(), namesBefore);
+    QCOMPARE(copies(), QStringList());
+}
+
+void TextFilesTest::copyFolderIsUsedOnlyWhenItIsTheUsers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("link to a folder anyone may write") << "link" << "it is a symbolic link, not a folder";
+    QTest::newRow("another user's") << "0700 nobody" << "it belongs to another user";
+    QTest::newRow("another user's, open to the group") << "0770 nobody" << "it belongs to another user";
+    // The user's own folder is closed to others, then used.
+    QTest::newRow("the user's own, open to the group") << "0770" << "";
+    // A relative cache folder is no base folder: ~/.cache is used.
+    QTest::newRow("relative XDG_CACHE_HOME") << "relative" << "";
+}
+
+// A file written in place, with a copy of its original kept only where no
+// one else can read or replace it.
+void TextFilesTest::copyFolderIsUsedOnlyWhenItIsTheUsers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    const QString open = path(QStringLiteral("open"));
+    QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("open")));
+    QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("cache")));
+    QVERIFY(QFile::setPermissions(open, QFile::Permissions(0x7777)));
+    QString used = copyFolder();
+    const QString startFolder = QDir::currentPath();
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = qScopeGuard([&startFolder, &home] {
+        QDir::setCurrent(startFolder);
+        qputenv("HOME", home);
+    });
+    if (kind == QStringLiteral("link")) {
+        QVERIFY(QFile::link(open, copyFolder()));
+    } else if (kind == QStringLiteral("relative")) {
+        qputenv("XDG_CACHE_HOME", "cache");
+        qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+        QVERIFY(QDir::setCurrent(folder->path()));
+        used = path(QStringLiteral("home/.cache/fernmoss"));
+    } else {
+        if (kind.endsWith(QStringLiteral("nobody")) && !isRoot())
+            QSKIP("Only the superuser can give a folder to another user");
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("cache/fernmoss")));
+        const QByteArray name = QFile::encodeName(copyFolder());
+        if (kind.endsWith(QStringLiteral("nobody")))
+            QCOMPARE(chown(name.constData(), nobody(), nogroup()), 0);
+        QCOMPARE(chmod(name.constData(), kind.left(4).toUInt(nullptr, 8)), 0);
+    }
+    const QString file = path(QStringLiteral("doc.txt"));
+    writeBytes(file, "old text\n");
+    QVERIFY(hardLink(file, path(QStringLiteral("other.txt"))));
+
+    const PlatformError error = writeThrough(file, "new text\n");
+
+    if (refusal.isEmpty()) {
+        QVERIFY2(error.code == 0, qPrintable(error.description));
+        QCOMPARE(readBytes(file), QByteArray("new text\n"));
+        QCOMPARE(identityOf(used).mode, mode_t(0700));
+        if (kind == QStringLiteral("relative"))
+            QVERIFY(!QFileInfo::exists(path(QStringLiteral("cache/fernmoss"))));
+    } else {
+        QCOMPARE(error.code, int(TextFiles::WriteFailed));
+        QCOMPARE(error.description, QStringLiteral("A copy of the file could not be kept in %1: %2. Nothing was written.")
+                                        .arg(copyFolder(), refusal));
+        QCOMPARE(readBytes(file), QByteArray("old text\n"));
+    }
+    QCOMPARE(QDir(open).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(used).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TextFilesTest::fileSwappedDuringTheSaveIsNotWritten_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("in place") << true;
+}
+
+// Another program puts the file aside and a link to another file in its
+// place once the save has opened it: neither file is written.
+void TextFilesTest::fileSwappedDuringTheSaveIsNotWritten()
+{
+    QFETCH(bool, inPlace);
+    const QString file = path(QStringLiteral("doc.txt"));
+    const QString moved = path(QStringLiteral("moved.txt"));
+    const QString other = path(QStringLiteral("other.txt"));
+    writeBytes(file, "original\n");
+    writeBytes(other, "another file\n");
+    if (inPlace)
+        QVERIFY(hardLink(file, path(QStringLiteral("second name.txt"))));
+
+    const PlatformError error = writeThrough(file, "new text\n", [&] {
+        QVERIFY(QFile::rename(file, moved));
+        QVERIFY(QFile::link(other, file));
+    });
+
+    QCOMPARE(error.code, int(TextFiles::WriteFailed));
+    QCOMPARE(error.description, QStringLiteral("Another program put something else in the file's place while it "
+                                               "was being saved. Nothing was written."));
+    QCOMPARE(readBytes(moved), QByteArray("original\n"));
+    QCOMPARE(readBytes(other), QByteArray("another file\n"));
+    QVERIFY(QFileInfo(file).isSymLink());
+    QStringList expected{QStringLiteral("doc.txt"), QStringLiteral("moved.txt"), QStringLiteral("other.txt")};
+    if (inPlace)
+        expected.append(QStringLiteral("second name.txt"));
+    QCOMPARE(names(), expected);
+    QCOMPARE(copies(), QStringList());
 }
 
 void TextFilesTest::failedWriteLeavesTheFileAsItWas_data()
@@ -419,83 +601,144 @@ void TextFilesTest::writesInPlaceWhereTheFolderTakesNoNewFile()
     QCOMPARE(copies(), QStringList());
 }
 
-void TextFilesTest::fullDiskLeavesTheFileAsItWas_data()
+void TextFilesTest::writesOnMountsOfItsOwn_data()
 {
-    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("description");
+    QTest::addColumn<QByteArray>("names");
+    const QString smallDisk = QStringLiteral("mount -t tmpfs -o size=64k tmpfs disk; printf 'old text\\n' > disk/doc.txt;");
     // A write comes back short when the disk fills; the next one says why.
-    QTest::newRow("replaced") << false << "^No space left on device$";
+    QTest::newRow("full disk, replaced") << smallDisk << "^No space left on device$" << QByteArray("doc.txt\n");
     // A hard link is written in place, once the room is known to be there.
-    QTest::newRow("in place") << true
-                              << "^There is not enough room on the disk: [0-9,.\\s]+ bytes are needed and [0-9,.\\s]+ "
-                                 "are free\\. Nothing was written\\.$";
+    QTest::newRow("full disk, in place")
+        << smallDisk + QStringLiteral("ln disk/doc.txt disk/other.txt")
+        << "^There is not enough room on the disk: [0-9,.\\s]+ bytes are needed and [0-9,.\\s]+ are free\\. Nothing "
+           "was written\\.$"
+        << QByteArray("doc.txt\nother.txt\n");
+    // The copy of the original would not fit in the copy folder.
+    QTest::newRow("full copy folder, in place")
+        << QStringLiteral("mount -t tmpfs -o size=64k tmpfs cache; yes 'old text' | head -c 100000 > disk/doc.txt; "
+                          "ln disk/doc.txt disk/other.txt")
+        << "^There is not enough room on the disk of .+/cache/fernmoss for a copy of the file: [0-9,.\\s]+ bytes "
+           "are needed and [0-9,.\\s]+ are free\\. Nothing was written\\.$"
+        << QByteArray("doc.txt\nother.txt\n");
+    // A file mounted where it stands cannot be renamed over ("Device or
+    // resource busy"): it is written in place.
+    QTest::newRow("bind-mounted file")
+        << QStringLiteral("printf 'old text\\n' > bound.txt; printf 'old text\\n' > disk/doc.txt; "
+                          "mount --bind bound.txt disk/doc.txt")
+        << "" << QByteArray("doc.txt\n");
 }
 
-// A disk of 64 KiB of its own, in a mount only the writer's shell sees.
-void TextFilesTest::fullDiskLeavesTheFileAsItWas()
+// The writer works in a mount namespace of its own: a disk of 64 KiB or a
+// file mounted over another, which only the writer's shell sees.
+void TextFilesTest::writesOnMountsOfItsOwn()
 {
-    QFETCH(bool, inPlace);
+    QFETCH(QString, setup);
     QFETCH(QString, description);
+    QFETCH(QByteArray, names);
     if (!isRoot())
-        QSKIP("Only the superuser can mount a small disk");
-    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("disk")));
-    writeBytes(path(QStringLiteral("source.txt")), QByteArray(256 * 1024, 'n'));
+        QSKIP("Only the superuser can mount");
+    for (const QString &name : {QStringLiteral("disk"), QStringLiteral("cache")})
+        QVERIFY(QDir(folder->path()).mkdir(name));
+    const QByteArray source(256 * 1024, 'n');
+    writeBytes(path(QStringLiteral("source.txt")), source);
     const QString script = QStringLiteral(R"(
-        mount -t tmpfs -o size=64k tmpfs disk || exit 77
-        printf 'old text\n' > disk/doc.txt
-        if [ "$1" = link ]; then ln disk/doc.txt disk/other.txt; fi
+        (set -e; %1) || exit 77
+        cp disk/doc.txt before.txt
         "$0" disk/doc.txt source.txt
         cp disk/doc.txt after.txt
         ls -A disk > names.txt
-        exit 0)");
+        ls -A cache/fernmoss > copies.txt
+        exit 0)").arg(setup);
     QProcess shell;
     shell.setWorkingDirectory(folder->path());
-    shell.start(QStringLiteral("unshare"),
-                {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
-                 QStringLiteral("-c"), script, QStringLiteral(TEXT_FILE_WRITER),
-                 inPlace ? QStringLiteral("link") : QString()});
+    shell.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("--propagation"),
+                                            QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                            script, QStringLiteral(TEXT_FILE_WRITER)});
     QVERIFY(shell.waitForFinished(-1));
     if (shell.exitCode() != 0)
-        QSKIP(qPrintable(QStringLiteral("No disk could be mounted: ")
+        QSKIP(qPrintable(QStringLiteral("Nothing could be mounted: ")
                          + QString::fromLocal8Bit(shell.readAllStandardError())));
 
     const QList<QByteArray> output = shell.readAllStandardOutput().split('\n');
-    QCOMPARE(output.value(0).toInt(), int(TextFiles::WriteFailed));
-    QVERIFY2(QRegularExpression(description).match(QString::fromLocal8Bit(output.value(1))).hasMatch(),
-             output.value(1).constData());
-    QCOMPARE(readBytes(path(QStringLiteral("after.txt"))), QByteArray("old text\n"));
-    QCOMPARE(readBytes(path(QStringLiteral("names.txt"))),
-             inPlace ? QByteArray("doc.txt\nother.txt\n") : QByteArray("doc.txt\n"));
-    QCOMPARE(copies(), QStringList());
+    if (description.isEmpty()) {
+        QCOMPARE(output.value(0), QByteArray());
+        QCOMPARE(readBytes(path(QStringLiteral("after.txt"))), source);
+        QCOMPARE(readBytes(path(QStringLiteral("bound.txt"))), source);
+    } else {
+        QCOMPARE(output.value(0).toInt(), int(TextFiles::WriteFailed));
+        QVERIFY2(QRegularExpression(description).match(QString::fromLocal8Bit(output.value(1))).hasMatch(),
+                 output.value(1).constData());
+        QCOMPARE(readBytes(path(QStringLiteral("after.txt"))), readBytes(path(QStringLiteral("before.txt"))));
+    }
+    QCOMPARE(readBytes(path(QStringLiteral("names.txt"))), names);
+    QCOMPARE(readBytes(path(QStringLiteral("copies.txt"))), QByteArray());
 }
 
-// The program dies halfway through writing in place: the copy of the
-// original in the cache folder holds every byte of it.
-void TextFilesTest::killedDuringInPlaceWriteKeepsTheCopy()
+void TextFilesTest::killedSaveIsTakenUpByTheNext_data()
 {
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("in place") << true;
+}
+
+// The program dies halfway through a save. Beside a replaced file stays a
+// temporary file, which the file's next save removes; a file written in
+// place holds part of the new text, and its whole original is in a copy
+// that the next open names, once. Neither is taken for left over while the
+// save still runs.
+void TextFilesTest::killedSaveIsTakenUpByTheNext()
+{
+    QFETCH(bool, inPlace);
     const QString file = path(QStringLiteral("doc.txt"));
     const QByteArray original = QByteArray("original line\n").repeated(20000);
     writeBytes(file, original);
-    QVERIFY(hardLink(file, path(QStringLiteral("other.txt"))));
+    if (inPlace)
+        QVERIFY(hardLink(file, path(QStringLiteral("other.txt"))));
     const QString source = path(QStringLiteral("source.txt"));
     writeBytes(source, QByteArray(1024 * 1024, 'n'));
+    const QStringList namesBefore = names();
 
-    // The writer asks for the text twice, to count it and to write it; it
-    // stops in the second pass, once its first piece is in the file.
+    // Written in place, the text is asked for twice, to count it and to
+    // write it; the writer stops in the last pass, once its first piece is
+    // in the file.
     QProcess writer;
-    writer.start(QStringLiteral(TEXT_FILE_WRITER), {file, source, QStringLiteral("2")});
+    writer.start(QStringLiteral(TEXT_FILE_WRITER), {file, source, inPlace ? QStringLiteral("2") : QStringLiteral("1")});
     while (!writer.canReadLine())
         QVERIFY(writer.waitForReadyRead(-1));
     QCOMPARE(writer.readLine(), QByteArray("first piece written\n"));
+    const QRegularExpression pattern(inPlace ? QStringLiteral("^fernmoss-[0-9a-f]{8}-[A-Za-z0-9]{6}$")
+                                             : QStringLiteral("^\\.fernmoss-[0-9a-f]{8}-[A-Za-z0-9]{6}$"));
+    const QStringList madeBySave = inPlace ? copies() : QStringList(names()).filter(pattern);
+    QCOMPARE(madeBySave.size(), 1);
+    QVERIFY2(pattern.match(madeBySave.first()).hasMatch(), qPrintable(madeBySave.first()));
+
+    QtTextFiles files;
+    if (inPlace) {
+        QCOMPARE(files.KeptCopies(file), QStringList());
+    } else {
+        // A save of the same file meanwhile leaves the running one's alone.
+        QCOMPARE(writeThrough(file, "meanwhile\n").code, 0);
+        QVERIFY(names().contains(madeBySave.first()));
+    }
     writer.kill();
     QVERIFY(writer.waitForFinished(-1));
 
-    const QByteArray halfWritten = readBytes(file);
-    QVERIFY(halfWritten.startsWith(QByteArray(64 * 1024, 'n')));
-    QCOMPARE(halfWritten.mid(64 * 1024), original.mid(64 * 1024));
-    QCOMPARE(copies().size(), 1);
-    QVERIFY(copies().first().startsWith(QStringLiteral("doc.txt.")));
-    QCOMPARE(readBytes(copyFolder() + u'/' + copies().first()), original);
+    if (inPlace) {
+        const QByteArray halfWritten = readBytes(file);
+        QVERIFY(halfWritten.startsWith(QByteArray(64 * 1024, 'n')));
+        QCOMPARE(halfWritten.mid(64 * 1024), original.mid(64 * 1024));
+        const QString copy = copyFolder() + u'/' + madeBySave.first();
+        QCOMPARE(readBytes(copy), original);
+        QCOMPARE(QtTextFiles().KeptCopies(path(QStringLiteral("other.txt"))), QStringList());
+        QCOMPARE(files.KeptCopies(file), QStringList{copy});
+        QCOMPARE(files.KeptCopies(file), QStringList());
+    } else {
+        QCOMPARE(readBytes(file), QByteArray("meanwhile\n"));
+        QCOMPARE(writeThrough(file, "next\n").code, 0);
+        QCOMPARE(names(), namesBefore);
+    }
 }
 
 QTEST_MAIN(TextFilesTest)

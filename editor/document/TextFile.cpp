@@ -167,6 +167,21 @@ bool MayOverwrite(EditorContext &context, const QString &path)
     return context.messageBox.Show(question, MessageBox::YesNoQuestion, kApplicationTitle) == MessageBox::Yes;
 }
 
+// Tells of the copies of the file's original that writes in place left
+// when the program ended during them: the file may hold part of the text
+// that was being saved.
+void TellOfKeptCopies(EditorContext &context, const QString &path)
+{
+    const QStringList copies = context.files.KeptCopies(path);
+    if (copies.isEmpty())
+        return;
+    context.messageBox.Show(QStringLiteral("A save of this file was cut short: ") + path
+                                + QStringLiteral("\n\nIt may hold part of the text that was being saved. Its content ")
+                                + QStringLiteral("from before that save is kept in ") + copies.join(QStringLiteral(" and "))
+                                + QStringLiteral("."),
+                            MessageBox::OkWarning, kApplicationTitle);
+}
+
 } // namespace
 
 void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *readAhead)
@@ -188,6 +203,7 @@ void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *re
         // Assigning the text marks the document modified; it is what the
         // file holds, so it is not.
         context.document.DocumentModified = false;
+        TellOfKeptCopies(context, path);
         return;
     case TextFiles::OpenFailed:
         context.messageBox.Show(QStringLiteral("Can't open file: ") + path, MessageBox::OkOnly);
@@ -243,5 +259,6 @@ bool WriteTextFile(EditorContext &context, const QString &path)
     // the next save does not take the editor's own write for another's.
     context.document.fileStamp = context.files.Stamp(path);
     context.document.DocumentModified = false;
+    TellOfKeptCopies(context, path);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "FileIdentity.h"
 
+#include "PlatformError.h"
 #include "SystemFile.h"
+#include "TextFiles.h"
 
 #include <QByteArray>
 #include <QList>
@@ -108,4 +110,17 @@ int GiveIdentity(const SystemFile &original, const struct stat &originalStatus, 
     Q_UNUSED(original);
     return 0;
 #endif
+}
+
+bool StillNamedBy(const QByteArray &path, const struct stat &status)
+{
+    struct stat now;
+    return ::lstat(path.constData(), &now) == 0 && now.st_dev == status.st_dev && now.st_ino == status.st_ino;
+}
+
+void ThrowPutInItsPlace()
+{
+    throw PlatformError{TextFiles::WriteFailed,
+                        QStringLiteral("Another program put something else in the file's place while it was being "
+                                       "saved. Nothing was written.")};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <sys/stat.h>
 
 class SystemFile;
@@ -11,3 +13,9 @@ class SystemFile;
 // number when any of it cannot be given; the new file then is not the
 // original's equal and must not replace it.
 int GiveIdentity(const SystemFile &original, const struct stat &originalStatus, const SystemFile &copy);
+
+// Whether `path` still names the file that `status` was taken of: another
+// file or a link put in its place between the steps of a save does not.
+bool StillNamedBy(const QByteArray &path, const struct stat &status);
+// Fails a save whose file was put aside for another meanwhile.
+[[noreturn]] void ThrowPutInItsPlace();

@@ -1,11 +1,13 @@
 #include "InPlaceWrite.h"
 
+#include "CopyFolder.h"
+#include "FileIdentity.h"
 #include "PlatformError.h"
+#include "SaveNames.h"
 #include "SystemFile.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,26 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The folder that keeps the copies, created as needed with only the user
-// allowed in (as the cache folder itself should be). Returns 0 or the error
-// number.
-int MakeCopyFolder(const QByteArray &folder)
-{
-    for (qsizetype slash = folder.indexOf('/', 1); ; slash = folder.indexOf('/', slash + 1)) {
-        const QByteArray part = slash < 0 ? folder : folder.left(slash);
-        if (::mkdir(part.constData(), 0700) < 0 && errno != EEXIST)
-            return errno;
-        if (slash < 0)
-            return 0;
-    }
-}
-
-QByteArray CopyFolder()
-{
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                             + QStringLiteral("/fernmoss"));
-}
 
 // Bytes free to this user on the file system holding an open file or folder;
 // -1 when the system does not say.
@@ -55,11 +37,21 @@ qint64 FreeBytes(int descriptor)
                             .arg(locale.toString(needed), locale.toString(free))};
 }
 
-[[noreturn]] void ThrowNoCopy(const QByteArray &folder, int error)
+// The copy's disk, when it is not the file's.
+[[noreturn]] void ThrowNoRoomForCopy(const QByteArray &folder, qint64 needed, qint64 free)
+{
+    const QLocale locale;
+    throw PlatformError{TextFiles::WriteFailed,
+                        QStringLiteral("There is not enough room on the disk of %1 for a copy of the file: %2 bytes "
+                                       "are needed and %3 are free. Nothing was written.")
+                            .arg(QFile::decodeName(folder), locale.toString(needed), locale.toString(free))};
+}
+
+[[noreturn]] void ThrowNoCopy(const QByteArray &folder, const QString &reason)
 {
     throw PlatformError{TextFiles::WriteFailed,
                         QStringLiteral("A copy of the file could not be kept in %1: %2. Nothing was written.")
-                            .arg(QFile::decodeName(folder), SystemReason(error))};
+                            .arg(QFile::decodeName(folder), reason)};
 }
 
 // Writes the original back over whatever the failed write left. Returns 0
@@ -75,32 +67,23 @@ int PutBack(const SystemFile &file, const SystemFile &copy, qint64 size)
 
 } // namespace
 
-void WriteInPlace(const QByteArray &path, const TextFiles::PieceProducer &produce)
+void WriteInPlace(const QByteArray &path, const SystemFile &file, const struct stat &status,
+                  const TextFiles::PieceProducer &produce)
 {
-    // Never created: in a sticky folder even the superuser must not create
-    // a file of its own where another user's was.
-    SystemFile file = SystemFile::open(path, O_RDWR | O_NONBLOCK);
-    if (!file.isValid())
-        throw PlatformError{TextFiles::WriteFailed, SystemReason(errno)};
-    struct stat status;
-    if (::fstat(file.descriptor(), &status) < 0)
-        throw PlatformError{TextFiles::WriteFailed, SystemReason(errno)};
-    if (!S_ISREG(status.st_mode))
-        throw PlatformError{TextFiles::NotAFile, NotAFileReason(status.st_mode)};
     const qint64 oldSize = status.st_size;
-
     qint64 newSize = 0;
     produce([&newSize](QByteArrayView piece) { newSize += piece.size(); });
 
     // The new text may need more room than the old, and the copy as much as
     // the old text, on whichever disk it lands.
-    const QByteArray copyFolderPath = CopyFolder();
-    if (const int error = MakeCopyFolder(copyFolderPath))
-        ThrowNoCopy(copyFolderPath, error);
-    const SystemFile copyFolder = SystemFile::open(copyFolderPath, O_RDONLY | O_DIRECTORY);
+    const QByteArray copyFolderPath = CopyFolderPath();
+    QString refusal;
+    const SystemFile copyFolder = OpenCopyFolder(copyFolderPath, true, &refusal);
     struct stat copyFolderStatus;
-    if (!copyFolder.isValid() || ::fstat(copyFolder.descriptor(), &copyFolderStatus) < 0)
-        ThrowNoCopy(copyFolderPath, errno);
+    if (!copyFolder.isValid())
+        ThrowNoCopy(copyFolderPath, refusal);
+    if (::fstat(copyFolder.descriptor(), &copyFolderStatus) < 0)
+        ThrowNoCopy(copyFolderPath, SystemReason(errno));
     const bool copyOnSameDisk = copyFolderStatus.st_dev == status.st_dev;
     const qint64 needed = std::max<qint64>(0, newSize - oldSize) + (copyOnSameDisk ? oldSize : 0);
     const qint64 free = FreeBytes(file.descriptor());
@@ -108,19 +91,26 @@ void WriteInPlace(const QByteArray &path, const TextFiles::PieceProducer &produc
         ThrowNoRoom(needed, free);
     const qint64 copyFree = FreeBytes(copyFolder.descriptor());
     if (!copyOnSameDisk && copyFree >= 0 && oldSize > copyFree)
-        ThrowNoRoom(oldSize, copyFree);
+        ThrowNoRoomForCopy(copyFolderPath, oldSize, copyFree);
 
-    QByteArray copyPath;
-    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-    SystemFile copy = SystemFile::createUnique(copyFolderPath + '/' + name + '.', 0600, &copyPath);
+    QByteArray copyName;
+    SystemFile copy = CreateCopy(copyFolder, path, &copyName);
     if (!copy.isValid())
-        ThrowNoCopy(copyFolderPath, errno);
+        ThrowNoCopy(copyFolderPath, SystemReason(errno));
+    const QByteArray copyPath = copyFolderPath + '/' + copyName;
+    const SystemFile copyHeld = HoldWhileWritten(copy);
     int copyError = copy.copyFrom(file, oldSize);
     if (copyError == 0)
         copyError = copy.syncData();
     if (copyError != 0) {
-        ::unlink(copyPath.constData());
-        ThrowNoCopy(copyFolderPath, copyError);
+        ::unlinkat(copyFolder.descriptor(), copyName.constData(), 0);
+        ThrowNoCopy(copyFolderPath, SystemReason(copyError));
+    }
+    // Written only where the user meant: the file that was decided on must
+    // still be the one the path names.
+    if (!StillNamedBy(path, status)) {
+        ::unlinkat(copyFolder.descriptor(), copyName.constData(), 0);
+        ThrowPutInItsPlace();
     }
 
     int writeError = 0;
@@ -139,6 +129,7 @@ void WriteInPlace(const QByteArray &path, const TextFiles::PieceProducer &produc
             throw PlatformError{TextFiles::WriteFailed, SystemReason(writeError)};
     } catch (...) {
         const QString shownCopy = QFile::decodeName(copyPath);
+        CopyNamed(copyPath);
         const QString reason = writeError != 0 ? SystemReason(writeError) + QStringLiteral(". ") : QString();
         if (const int putBackError = PutBack(file, copy, oldSize)) {
             throw PlatformError{TextFiles::WriteFailed,
@@ -156,8 +147,8 @@ void WriteInPlace(const QByteArray &path, const TextFiles::PieceProducer &produc
         }
         // What the text's producer threw passes on, the file as it was; no
         // message names the copy, and the file holds all it held.
-        ::unlink(copyPath.constData());
+        ::unlinkat(copyFolder.descriptor(), copyName.constData(), 0);
         throw;
     }
-    ::unlink(copyPath.constData());
+    ::unlinkat(copyFolder.descriptor(), copyName.constData(), 0);
 }

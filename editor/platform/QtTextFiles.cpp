@@ -1,14 +1,15 @@
 #include "QtTextFiles.h"
 
+#include "CopyFolder.h"
 #include "FileIdentity.h"
 #include "InPlaceWrite.h"
 #include "PlatformError.h"
+#include "SaveNames.h"
 #include "SystemFile.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,24 +27,6 @@ constexpr qint64 kPiece = 256 * 1024;
     throw PlatformError{code, SystemReason(error)};
 }
 
-// A file written through a symbolic link is its target's; a path that does
-// not exist yet is written where it says.
-QByteArray ResolvedPath(const QByteArray &path)
-{
-    char *resolved = ::realpath(path.constData(), nullptr);
-    if (!resolved)
-        return path;
-    const QByteArray target(resolved);
-    std::free(resolved);
-    return target;
-}
-
-QByteArray FolderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 // The rename that replaced the file is on the disk once the folder is.
 // Some file systems cannot sync a folder; the file is written either way.
 void SyncFolder(const QByteArray &folder)
@@ -53,11 +36,19 @@ void SyncFolder(const QByteArray &folder)
         ::fsync(handle.descriptor());
 }
 
-// Errors that say this user may not make or replace a file in the folder,
-// though the file itself may still be written.
-bool FolderRefuses(int error)
+// Errors that say the file cannot be replaced, though it may still be
+// written: this user may not make or replace a file in the folder, or the
+// file is mounted where it stands (as /etc/hosts is in a container).
+bool CannotReplace(int error)
 {
-    return error == EACCES || error == EPERM || error == EROFS;
+    return error == EACCES || error == EPERM || error == EROFS || error == EBUSY;
+}
+
+// Errors that say this user may not write the file, though it may still be
+// replaced.
+bool CannotWrite(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
 
 FileStamp StampOf(const struct stat &status)
@@ -72,21 +63,22 @@ enum class Replacement { Done, Refused };
 // file's place. `original` is the file being replaced (invalid for a new
 // one): the new file gets its identity before any text. Refused, with
 // nothing changed, when the new file cannot be made the original's equal or
-// cannot take its place.
+// cannot take its place; failed when the path no longer names the original.
 Replacement Replace(const QByteArray &path, const SystemFile &original, const struct stat &status,
                     const TextFiles::PieceProducer &produce)
 {
     // Only the owner can read it until it has the original's permissions.
     const mode_t mode = original.isValid() ? 0600 : 0666;
-    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
     QByteArray temporaryPath;
-    SystemFile temporary = SystemFile::createUnique(FolderOf(path) + "/." + name + '.', mode, &temporaryPath);
+    SystemFile temporary =
+        SystemFile::createUnique(AT_FDCWD, FolderOf(path) + '/' + TemporaryPrefix(path), mode, &temporaryPath);
     if (!temporary.isValid()) {
         const int error = errno;
-        if (original.isValid() && FolderRefuses(error))
+        if (original.isValid() && CannotReplace(error))
             return Replacement::Refused;
         Throw(TextFiles::WriteFailed, error);
     }
+    const SystemFile held = HoldWhileWritten(temporary);
     int error = 0;
     try {
         if (original.isValid() && GiveIdentity(original, status, temporary) != 0) {
@@ -103,15 +95,21 @@ Replacement Replace(const QByteArray &path, const SystemFile &original, const st
         error = temporary.syncData();
         if (error == 0)
             error = temporary.close();
-        if (error == 0 && ::rename(temporaryPath.constData(), path.constData()) < 0)
-            error = errno;
         if (error != 0)
             Throw(TextFiles::WriteFailed, error);
+        // The file put in the path's place by another program meanwhile is
+        // not replaced.
+        if (original.isValid() && !StillNamedBy(path, status))
+            ThrowPutInItsPlace();
+        if (::rename(temporaryPath.constData(), path.constData()) < 0) {
+            error = errno;
+            Throw(TextFiles::WriteFailed, error);
+        }
     } catch (...) {
         ::unlink(temporaryPath.constData());
-        // Another user's file in a sticky folder cannot be replaced, but
-        // may still be written.
-        if (original.isValid() && FolderRefuses(error))
+        // Another user's file in a sticky folder, or a file mounted where it
+        // stands, cannot be replaced, but may still be written.
+        if (original.isValid() && CannotReplace(error))
             return Replacement::Refused;
         throw;
     }
@@ -161,27 +159,47 @@ std::optional<FileStamp> QtTextFiles::Stamp(const QString &path)
 
 void QtTextFiles::WriteAll(const QString &path, const PieceProducer &produce)
 {
-    const QByteArray givenPath = QFile::encodeName(path);
-    struct stat status = {};
-    if (::stat(givenPath.constData(), &status) < 0) {
-        if (errno != ENOENT)
-            Throw(WriteFailed, errno);
-        Replace(givenPath, SystemFile(), status, produce);
-        return;
+    const QByteArray target = SaveTarget(QFile::encodeName(path));
+    // Opened once: every decision below is taken of this file, and the text
+    // written in place goes through this descriptor. Not followed: a link
+    // put at the chain's end meanwhile is refused.
+    constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY;
+    SystemFile file = SystemFile::open(target, O_RDWR | kFlags);
+    // A file this user may not write may still be replaced.
+    int notWritable = 0;
+    if (!file.isValid() && CannotWrite(errno)) {
+        notWritable = errno;
+        file = SystemFile::open(target, O_RDONLY | kFlags);
     }
-    if (S_ISDIR(status.st_mode))
-        Throw(WriteFailed, EISDIR);
-    if (!S_ISREG(status.st_mode))
-        throw PlatformError{NotAFile, NotAFileReason(status.st_mode)};
-
-    const QByteArray target = ResolvedPath(givenPath);
-    const SystemFile original = SystemFile::open(target, O_RDONLY | O_NONBLOCK);
-    if (!original.isValid() || ::fstat(original.descriptor(), &status) < 0)
+    struct stat status = {};
+    if (!file.isValid()) {
+        const int error = errno;
+        if (error == ENOENT) {
+            Replace(target, SystemFile(), status, produce);
+            RemoveLeftOverTemporaries(target);
+            return;
+        }
+        // A socket cannot be opened at all.
+        if (error == ENXIO && ::stat(target.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            throw PlatformError{NotAFile, NotAFileReason(status.st_mode)};
+        Throw(WriteFailed, error);
+    }
+    if (::fstat(file.descriptor(), &status) < 0)
         Throw(WriteFailed, errno);
     if (!S_ISREG(status.st_mode))
         throw PlatformError{NotAFile, NotAFileReason(status.st_mode)};
+    if (afterDecision)
+        afterDecision();
     // Every name of a file with several must see the new text.
-    if (status.st_nlink == 1 && Replace(target, original, status, produce) == Replacement::Done)
-        return;
-    WriteInPlace(target, produce);
+    if (status.st_nlink > 1 || Replace(target, file, status, produce) == Replacement::Refused) {
+        if (notWritable != 0)
+            Throw(WriteFailed, notWritable);
+        WriteInPlace(target, file, status, produce);
+    }
+    RemoveLeftOverTemporaries(target);
+}
+
+QStringList QtTextFiles::KeptCopies(const QString &path)
+{
+    return UntoldCopies(SaveTarget(QFile::encodeName(path)));
 }

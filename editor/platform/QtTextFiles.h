@@ -12,4 +12,10 @@ public:
     FileStamp ReadAll(const QString &path, const PieceReader &use) override;
     std::optional<FileStamp> Stamp(const QString &path) override;
     void WriteAll(const QString &path, const PieceProducer &produce) override;
+    QStringList KeptCopies(const QString &path) override;
+
+    // Runs during a save once the file is open and the way to write it is
+    // decided, before anything is written: a test acts there as another
+    // program could between the steps.
+    std::function<void()> afterDecision;
 };

@@ -40,7 +40,7 @@ SystemFile SystemFile::open(const QByteArray &path, int flags, mode_t mode)
     return SystemFile(descriptor);
 }
 
-SystemFile SystemFile::createUnique(const QByteArray &prefix, mode_t mode, QByteArray *name)
+SystemFile SystemFile::createUnique(int folder, const QByteArray &prefix, mode_t mode, QByteArray *name)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     // A name another program took meanwhile is drawn again; any other
@@ -49,9 +49,12 @@ SystemFile SystemFile::createUnique(const QByteArray &prefix, mode_t mode, QByte
         *name = prefix;
         for (int i = 0; i < 6; ++i)
             *name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-        SystemFile file = open(*name, O_RDWR | O_CREAT | O_EXCL, mode);
-        if (file.isValid() || errno != EEXIST)
-            return file;
+        int descriptor;
+        do
+            descriptor = ::openat(folder, name->constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        while (descriptor < 0 && errno == EINTR);
+        if (descriptor >= 0 || errno != EEXIST)
+            return SystemFile(descriptor);
     }
     return SystemFile();
 }

@@ -24,8 +24,10 @@ public:
     // with errno set when the system refuses.
     static SystemFile open(const QByteArray &path, int flags, mode_t mode = 0);
     // Creates a file that did not exist, named `prefix` and six random
-    // letters and digits, with the given permissions (less the umask).
-    static SystemFile createUnique(const QByteArray &prefix, mode_t mode, QByteArray *name);
+    // letters and digits, in the open folder `folder` (or, with AT_FDCWD,
+    // where `prefix` says), with the given permissions (less the umask). A
+    // link of that name, even a dangling one, is never followed.
+    static SystemFile createUnique(int folder, const QByteArray &prefix, mode_t mode, QByteArray *name);
 
     bool isValid() const { return m_descriptor >= 0; }
     int descriptor() const { return m_descriptor; }

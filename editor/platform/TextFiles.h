@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -43,27 +44,47 @@ public:
     // the same bytes each time. What it throws passes through, the file as
     // it was.
     //
-    // A symbolic link is written through to its target and stays a link. A
-    // path that is a named pipe, a device or a socket throws NotAFile before
-    // anything is touched; a folder throws WriteFailed ("Is a directory").
+    // A symbolic link is written through to its target and stays a link;
+    // so is a chain of links, even when its last link leads to nothing (that
+    // file is then made). A path that is a named pipe, a device or a socket
+    // throws NotAFile before anything is touched; a folder throws
+    // WriteFailed ("Is a directory").
     //
-    // The text normally goes to a new file in the same folder that replaces
+    // The file is opened once, and every decision is taken of that open
+    // file. The text normally goes to a new file in the same folder, named
+    // ".fernmoss-" and fifteen letters, digits and a hyphen, that replaces
     // the old one once all of it is on the disk; the new file first gets the
     // old one's owner, group, permissions and extended attributes (its
     // access list among them). A file that did not exist gets the
     // permissions the umask leaves. Should any of that fail, the file is as
-    // it was and WriteFailed gives the system's reason.
+    // it was and WriteFailed gives the system's reason. Should another
+    // program put something else in the path's place meanwhile, nothing is
+    // replaced and WriteFailed says so. A save that succeeds removes what
+    // earlier saves of the file left beside it when the program ended
+    // during them.
     //
     // When replacing would not keep the file what it is (another hard link
     // names it, its owner or an attribute cannot be given to a new file, the
-    // folder takes no new file or the old one cannot be replaced), the text
-    // is written over the file's own bytes. Before that, the room on the
-    // disk is checked ("There is not enough room on the disk: ... Nothing
-    // was written.") and the old bytes are copied to fernmoss/ in the user's
-    // cache folder. If the write fails, they are put back and the copy is
-    // kept; the description says so and names the copy. If they cannot be
-    // put back, it says that and where the old content is kept.
+    // folder takes no new file or the old one cannot be replaced, as a file
+    // mounted where it stands cannot), the text is written over the file's
+    // own bytes. Before that, the room on the disk is checked ("There is not
+    // enough room on the disk: ... Nothing was written."; for the copy, "on
+    // the disk of" the copy folder) and the old bytes are copied to the copy
+    // folder, fernmoss/ in the user's cache folder ($XDG_CACHE_HOME when it is
+    // a full path, otherwise ~/.cache). That folder is used only when it is
+    // a folder, not a link, that the user owns; it is made, or closed, so
+    // that no one else may enter it. Otherwise nothing is written and the
+    // description names the folder and says why. If the write fails, the
+    // old bytes are put back and the copy is kept; the description says so
+    // and names the copy. If they cannot be put back, it says that and where
+    // the old content is kept.
     using PieceWriter = std::function<void(QByteArrayView piece)>;
     using PieceProducer = std::function<void(const PieceWriter &write)>;
     virtual void WriteAll(const QString &path, const PieceProducer &produce) = 0;
+
+    // The copies of the file's original that writes in place left in the
+    // copy folder when the program ended during them, the file then holding
+    // part of the new text; oldest first. Each copy is given once in a run,
+    // and not at all when a failure message named it.
+    virtual QStringList KeptCopies(const QString &path) = 0;
 };

@@ -51,8 +51,12 @@ public:
         stamp.modifiedSeconds = ++m_clock;
     }
 
+    QStringList KeptCopies(const QString &path) override { return keptCopies.take(path); }
+
     QHash<QString, QByteArray> files;
     QHash<QString, FileStamp> stamps;
+    // Copies kept from interrupted writes, given once each.
+    QHash<QString, QStringList> keptCopies;
     QHash<QString, PlatformError> failures;
     qsizetype pieceSize = 0;
 

@@ -11,6 +11,8 @@ where no keyboard or pointer can reach it.
                                  does, through the editable text interface
   atspi.py PID press NAME...     presses the item reached by the names, each
                                  one found under the one before it
+  atspi.py PID message           prints the text of the message box the
+                                 program shows
 
 Each waits up to 20 seconds for the program to show what is asked on the
 accessibility bus, and exits with 1 when it does not.
@@ -45,6 +47,17 @@ def item(app, names):
         if node is None:
             return None
     return node
+
+
+def message_text(app):
+    box = pyatspi.findDescendant(
+        app, lambda node: node is not None and node.getRole() == pyatspi.ROLE_ALERT,
+        breadth_first=True)
+    if box is None:
+        return None
+    labels = pyatspi.findAllDescendants(
+        box, lambda node: node is not None and node.getRole() == pyatspi.ROLE_LABEL and node.name)
+    return "\n".join(label.name for label in labels) or None
 
 
 def wait_for(pid, find):
@@ -110,12 +123,19 @@ def use_text_area(area, command, arguments):
 
 def main(argv):
     command = argv[2] if len(argv) > 2 else None
-    arity = {"text": 0, "select": 2, "hear-select": 2, "insert": 2}.get(command)
+    arity = {"text": 0, "select": 2, "hear-select": 2, "insert": 2, "message": 0}.get(command)
     if command != "press" and (arity is None or len(argv) != 3 + arity) \
             or command == "press" and len(argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
     pid, arguments = int(argv[1]), argv[3:]
+    if command == "message":
+        text = wait_for(pid, message_text)
+        if text is None:
+            print("no message box on the accessibility bus", file=sys.stderr)
+            return 1
+        print(text)
+        return 0
     if command != "press":
         area = wait_for(pid, text_area)
         if area is None:
