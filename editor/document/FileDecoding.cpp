@@ -30,8 +30,8 @@ void CheckRoomForText(const Memory &memory, qint64 size, QByteArrayView firstPie
 
 } // namespace
 
-bool DecodeFile(TextFiles &files, const Memory &memory, const QString &path, FileEncoding encoding,
-                TextArea::TextSink &sink, const ReadProgress &progress)
+std::optional<FileEncoding> DecodeFile(TextFiles &files, const Memory &memory, const QString &path,
+                                       FileEncoding encoding, TextArea::TextSink &sink, const ReadProgress &progress)
 {
     FileTextDecoder decoder(encoding);
     bool valid = true;
@@ -45,5 +45,7 @@ bool DecodeFile(TextFiles &files, const Memory &memory, const QString &path, Fil
         progress(done, size);
         return valid;
     });
-    return valid && decoder.finish(sink);
+    if (!valid || !decoder.finish(sink))
+        return std::nullopt;
+    return decoder.encoding();
 }
