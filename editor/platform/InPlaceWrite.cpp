@@ -1,9 +1,9 @@
 #include "InPlaceWrite.h"
 
+#include "FileName.h"
 #include "PlatformError.h"
 #include "SystemFile.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -32,8 +32,8 @@ int MakeCopyFolder(const QByteArray &folder)
 
 QByteArray CopyFolder()
 {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                             + QStringLiteral("/fernmoss"));
+    return EncodeFileName(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                          + QStringLiteral("/fernmoss"));
 }
 
 // Bytes free to this user on the file system holding an open file or folder;
@@ -59,7 +59,7 @@ qint64 FreeBytes(int descriptor)
 {
     throw PlatformError{TextFiles::WriteFailed,
                         QStringLiteral("A copy of the file could not be kept in %1: %2. Nothing was written.")
-                            .arg(QFile::decodeName(folder), SystemReason(error))};
+                            .arg(DecodeFileName(folder), SystemReason(error))};
 }
 
 // Writes the original back over whatever the failed write left. Returns 0
@@ -138,7 +138,7 @@ void WriteInPlace(const QByteArray &path, const TextFiles::PieceProducer &produc
         if (writeError != 0)
             throw PlatformError{TextFiles::WriteFailed, SystemReason(writeError)};
     } catch (...) {
-        const QString shownCopy = QFile::decodeName(copyPath);
+        const QString shownCopy = DecodeFileName(copyPath);
         const QString reason = writeError != 0 ? SystemReason(writeError) + QStringLiteral(". ") : QString();
         if (const int putBackError = PutBack(file, copy, oldSize)) {
             throw PlatformError{TextFiles::WriteFailed,

@@ -1,6 +1,7 @@
 #include "PortalFileChooser.h"
 
 #include "CommonDialog.h"
+#include "FileName.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -10,7 +11,6 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -91,7 +91,17 @@ QList<Filter> Filters()
 // A folder as the portal takes it: its path's bytes, ending in a NUL.
 QByteArray FolderBytes(const QString &folder)
 {
-    return QFile::encodeName(folder) + '\0';
+    return EncodeFileName(folder) + '\0';
+}
+
+// The path of a chosen file from its URI, with the name's own bytes (which
+// QUrl would decode as UTF-8, losing any that are not); nothing when the
+// URI names no local file.
+QString LocalPath(const QUrl &uri)
+{
+    if (!uri.isLocalFile())
+        return QString();
+    return DecodeFileName(QByteArray::fromPercentEncoding(uri.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 // The portal's answer to one request, which comes as a signal on an object
@@ -193,7 +203,7 @@ Choice ChooseFile(QWidget *parent, bool open, const QString &fileName)
     const QStringList uris = response.results.value(QStringLiteral("uris")).toStringList();
     if (response.code != 0 || uris.isEmpty())
         return {true, QString()};
-    return {true, QUrl(uris.constFirst()).toLocalFile()};
+    return {true, LocalPath(QUrl(uris.constFirst()))};
 }
 
 } // namespace PortalFileChooser

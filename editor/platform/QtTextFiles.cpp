@@ -1,11 +1,10 @@
 #include "QtTextFiles.h"
 
 #include "FileIdentity.h"
+#include "FileName.h"
 #include "InPlaceWrite.h"
 #include "PlatformError.h"
 #include "SystemFile.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
@@ -119,7 +118,7 @@ void QtTextFiles::ReadAll(const QString &path, const PieceReader &use)
 {
     // Not blocking, a named pipe with no writer opens at once and is
     // refused below; regular files ignore the flag.
-    const SystemFile file = SystemFile::open(QFile::encodeName(path), O_RDONLY | O_NONBLOCK);
+    const SystemFile file = SystemFile::open(EncodeFileName(path), O_RDONLY | O_NONBLOCK);
     if (!file.isValid())
         Throw(OpenFailed, errno);
     struct stat status;
@@ -146,7 +145,7 @@ void QtTextFiles::ReadAll(const QString &path, const PieceReader &use)
 
 void QtTextFiles::WriteAll(const QString &path, const PieceProducer &produce)
 {
-    const QByteArray givenPath = QFile::encodeName(path);
+    const QByteArray givenPath = EncodeFileName(path);
     struct stat status = {};
     if (::stat(givenPath.constData(), &status) < 0) {
         if (errno != ENOENT)
