@@ -77,6 +77,7 @@ private slots:
     void piecewiseConversionsMatchWholeOnes();
     void decodingIsApartFromTheProcessLocale();
     void utf16FilesDecodeInAnyPieces();
+    void utf16FileIsMeasuredInItsUnits();
     void codePagesOfTheSystemsConverters_data();
     void codePagesOfTheSystemsConverters();
     void fileInTheLocalesCodePage();
@@ -812,6 +813,24 @@ void DocumentTest::utf16FilesDecodeInAnyPieces()
         EncodeFileText(text, decoder.encoding(), [&encoded](QByteArrayView piece) { encoded += piece; });
         QCOMPARE(encoded, bytes);
     }
+}
+
+// A UTF-16 file's text has a unit for every two bytes: a file whose text
+// fits so is read, not refused by the measure of an 8-bit one.
+void DocumentTest::utf16FileIsMeasuredInItsUnits()
+{
+    FakeTextArea textArea;
+    FakeTextFiles files;
+    files.files.insert(QStringLiteral("/docs/wide.txt"), utf16(QString(1000, u'a'), QSysInfo::LittleEndian));
+    FakeMemory room;
+    room.available = 3000;
+    FakeEditor editor(textArea, files, room);
+
+    ReadTextFile(editor.context, QStringLiteral("/docs/wide.txt"));
+
+    QCOMPARE(editor.messageBox.calls.size(), 0);
+    QCOMPARE(textArea.text, QString(1000, u'a'));
+    QCOMPARE(editor.context.document.encoding, FileEncoding::Utf16LE);
 }
 
 void DocumentTest::codePagesOfTheSystemsConverters_data()

@@ -43,6 +43,7 @@ std::optional<CodePage> CodePage::Of(const char *charset)
         if (QChar::isSurrogate(character) || convert(charset, "UTF-16LE", *unit) != QByteArray(1, in))
             return std::nullopt;
         page.m_characters[byte] = character;
+        page.m_ascii = page.m_ascii && (byte >= 0x80 || character == byte);
         page.m_bytes[byte] = {character, uchar(byte)};
     }
     std::sort(page.m_bytes.begin(), page.m_bytes.end());
@@ -60,6 +61,8 @@ QString CodePage::decode(QByteArrayView bytes) const
 
 int CodePage::byteOf(char16_t unit) const
 {
+    if (unit < 0x80 && m_ascii)
+        return unit;
     const auto found = std::lower_bound(m_bytes.cbegin(), m_bytes.cend(), std::pair(unit, uchar(0)));
     return found != m_bytes.cend() && found->first == unit ? found->second : -1;
 }

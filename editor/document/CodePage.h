@@ -34,6 +34,9 @@ private:
     int byteOf(char16_t unit) const;
 
     std::array<char16_t, 256> m_characters{};
+    // Whether bytes 00 to 7F are ASCII, as in nearly every such set: most
+    // text is then found at once.
+    bool m_ascii = true;
     // (character, byte), sorted by character.
     std::array<std::pair<char16_t, unsigned char>, 256> m_bytes{};
 };

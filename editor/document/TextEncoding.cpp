@@ -105,13 +105,10 @@ FileTextDecoder::FileTextDecoder(FileEncoding encoding)
 
 bool FileTextDecoder::decode(QByteArrayView piece, Sink &sink)
 {
-    // Bytes FF and FE never begin UTF-8: a file that begins with them is
-    // UTF-16 if it is anything but 8-bit.
     if (!m_started && !piece.isEmpty()) {
         m_started = true;
-        const auto first = static_cast<unsigned char>(piece.front());
-        if (m_encoding == FileEncoding::Utf8 && (first == 0xFF || first == 0xFE))
-            m_encoding = first == 0xFF ? FileEncoding::Utf16LE : FileEncoding::Utf16BE;
+        if (m_encoding == FileEncoding::Utf8 && BeginsUtf16(piece))
+            m_encoding = piece.front() == '\xff' ? FileEncoding::Utf16LE : FileEncoding::Utf16BE;
     }
     switch (m_encoding) {
     case FileEncoding::Windows1252:
@@ -201,6 +198,13 @@ bool FileTextDecoder::decodeWhole(QByteArrayView bytes, Sink &sink)
         return false;
     sink.append(text);
     return true;
+}
+
+bool BeginsUtf16(QByteArrayView bytes)
+{
+    // Bytes FF and FE never begin UTF-8: a file that begins with them is
+    // UTF-16 if it is anything but 8-bit.
+    return !bytes.isEmpty() && (bytes.front() == '\xff' || bytes.front() == '\xfe');
 }
 
 FileEncoding EightBitEncoding()

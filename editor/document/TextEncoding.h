@@ -47,6 +47,10 @@ private:
     bool m_markRead = false;
 };
 
+// Whether a file that begins with these bytes is read as UTF-16 where it is
+// valid: its first byte begins a UTF-16 byte-order mark, and never UTF-8.
+bool BeginsUtf16(QByteArrayView bytes);
+
 // The encoding of a file that is neither UTF-8 nor marked UTF-16: the
 // locale's code page where it has one, else the Western code page.
 FileEncoding EightBitEncoding();
