@@ -1,5 +1,4 @@
 #include "FileBytes.h"
-#include "document/CodePage.h"
 #include "ResourceLimit.h"
 #include "document/DocumentTitle.h"
 #include "document/FileReadAhead.h"
@@ -10,7 +9,9 @@
 #include "fakes/FakeEditor.h"
 #include "fakes/FakeTextArea.h"
 #include "fakes/FakeTextFiles.h"
+#include "platform/CodePage.h"
 #include "platform/QtTextFiles.h"
+#include "platform/SystemFile.h"
 #include "platform/SystemMemory.h"
 #include "platform/QtTextArea.h"
 #include "textarea/PlainTextArea.h"
@@ -922,6 +923,13 @@ void DocumentTest::fileInTheLocalesCodePage()
         QCOMPARE(editor.context.document.encoding, FileEncoding::Utf8);
         QCOMPARE(textArea.Text(), greeting + QStringLiteral("\u0451 \u65e5\r\n"));
     }
+
+    // The system's reasons come in the locale's language and character set:
+    // Cyrillic where they are translated, never bytes read as UTF-8.
+    const QString reason = SystemReason(ENOENT);
+    QVERIFY(!reason.isEmpty());
+    for (const QChar c : reason)
+        QVERIFY2(c.unicode() < 0x80 || (c.unicode() >= 0x400 && c.unicode() < 0x500), qPrintable(reason));
 }
 
 QTEST_MAIN(DocumentTest)

@@ -1,7 +1,7 @@
 #include "TextEncoding.h"
 
-#include "CodePage.h"
 #include "Windows1252.h"
+#include "platform/CodePage.h"
 
 #include <QString>
 #include <QStringDecoder>
