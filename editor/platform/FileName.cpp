@@ -83,6 +83,13 @@ QByteArray EncodeFileName(QStringView name)
     return bytes;
 }
 
+QString LocalFileName(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    return DecodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 QString ShownFileName(const QString &text)
 {
     if (QStringView(text).isValidUtf16())

@@ -94,16 +94,6 @@ QByteArray FolderBytes(const QString &folder)
     return EncodeFileName(folder) + '\0';
 }
 
-// The path of a chosen file from its URI, with the name's own bytes (which
-// QUrl would decode as UTF-8, losing any that are not); nothing when the
-// URI names no local file.
-QString LocalPath(const QUrl &uri)
-{
-    if (!uri.isLocalFile())
-        return QString();
-    return DecodeFileName(QByteArray::fromPercentEncoding(uri.path(QUrl::FullyEncoded).toLatin1()));
-}
-
 // The portal's answer to one request, which comes as a signal on an object
 // of its own.
 class Response : public QObject
@@ -203,7 +193,7 @@ Choice ChooseFile(QWidget *parent, bool open, const QString &fileName)
     const QStringList uris = response.results.value(QStringLiteral("uris")).toStringList();
     if (response.code != 0 || uris.isEmpty())
         return {true, QString()};
-    return {true, LocalPath(QUrl(uris.constFirst()))};
+    return {true, LocalFileName(QUrl(uris.constFirst()))};
 }
 
 } // namespace PortalFileChooser

@@ -41,7 +41,7 @@ QString DraggedFile(const QMimeData *data)
 {
     for (const QUrl &url : data->urls()) {
         if (url.isLocalFile())
-            return url.toLocalFile();
+            return LocalFileName(url);
     }
     return QString();
 }
