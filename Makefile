@@ -7,7 +7,7 @@ PACKAGES = cmake make g++ qt6-base-dev libcups2-dev acl \
            xvfb xdotool xclip x11-utils xauth openbox dbus python3-dbus python3-gi \
            weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi \
            poppler-utils cups printer-driver-cups-pdf imagemagick fonts-dejavu-core \
-           dpkg-dev file man-db appstream desktop-file-utils
+           dpkg-dev file man-db appstream desktop-file-utils locales
 BENCH_PACKAGES = python3-matplotlib
 
 .PHONY: run test build package deps bench

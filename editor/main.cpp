@@ -1,4 +1,5 @@
 #include "document/FileReadAhead.h"
+#include "platform/FileName.h"
 #include "platform/QtTextArea.h"
 #include "platform/QtTextFiles.h"
 #include "platform/SystemMemory.h"
@@ -15,11 +16,12 @@ namespace {
 
 // The whole argument text names the file to open, blanks and quotes
 // included: the arguments as the shell split them, joined again by blanks.
+// It keeps the name's own bytes, UTF-8 or not.
 QString ArgumentText(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(DecodeFileName(argv[i]));
     return arguments.join(u' ');
 }
 
@@ -35,8 +37,8 @@ int main(int argc, char *argv[])
     // The named file is read on a thread of its own while Qt starts and the
     // window is built; a large one is then ready, or nearly, when the window
     // shows. Reading and decoding depend on nothing the application sets
-    // up: Qt takes the system's encoding from the system, not from the
-    // locale, and a failure is worded apart from the process's locale.
+    // up: the locale's character set and the wording of a failure come from
+    // the environment, not from the process's locale.
     const QString argumentText = ArgumentText(argc, argv);
     QtTextFiles files;
     SystemMemory memory;

@@ -9,7 +9,9 @@
 #include "fakes/FakeEditor.h"
 #include "fakes/FakeTextArea.h"
 #include "fakes/FakeTextFiles.h"
+#include "platform/CodePage.h"
 #include "platform/QtTextFiles.h"
+#include "platform/SystemFile.h"
 #include "platform/SystemMemory.h"
 #include "platform/QtTextArea.h"
 #include "textarea/PlainTextArea.h"
@@ -19,6 +21,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -27,11 +30,26 @@
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <memory>
 #include <mutex>
-#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// A file in UTF-16 in the given byte order, its mark first.
+QByteArray utf16(const QString &text, QSysInfo::Endian order)
+{
+    const bool big = order == QSysInfo::BigEndian;
+    QStringEncoder encoder(big ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    return QByteArray(big ? "\xfe\xff" : "\xff\xfe") + QByteArray(encoder.encode(text));
+}
+
+} // namespace
 
 // Startup, the document state and the text files.
 class DocumentTest : public QObject
@@ -68,6 +86,11 @@ private slots:
     void noQuestionAfterTheEditorsOwnSaves();
     void piecewiseConversionsMatchWholeOnes();
     void decodingIsApartFromTheProcessLocale();
+    void utf16FilesDecodeInAnyPieces();
+    void utf16FileIsMeasuredInItsUnits();
+    void codePagesOfTheSystemsConverters_data();
+    void codePagesOfTheSystemsConverters();
+    void fileInTheLocalesCodePage();
 
     void startupOpensTheWholeArgumentText_data();
     void startupOpensTheWholeArgumentText();
@@ -107,6 +130,21 @@ void DocumentTest::fileRoundTripAddsOnlyTheLineBreak_data()
         << QByteArray(kMiB - 1, 'a') + "\xc3\xa9 and CR LF across the next\r" + QByteArray(kMiB - 28, 'b') + "\r\nend"
         << QByteArray("\r\n");
     QTest::newRow("invalid only in the last piece") << QByteArray(3 * kMiB, 'c') + "\xc3\xa9 \xff" << QByteArray("\r\n");
+    // UTF-16 by its mark, the line break appended in UTF-16 too.
+    const QString unicode = QStringLiteral("caf\u00e9 \U0001F600\r\n\ufeff\u65e5 and NUL ") + QChar(0) + QStringLiteral(" end");
+    QTest::newRow("UTF-16 LE") << utf16(unicode, QSysInfo::LittleEndian) << QByteArray("\r\0\n\0", 4);
+    QTest::newRow("UTF-16 BE, LF lines") << utf16(QStringLiteral("one\ntwo"), QSysInfo::BigEndian)
+                                         << QByteArray("\0\n", 2);
+    QTest::newRow("UTF-16 mark alone") << utf16(QString(), QSysInfo::LittleEndian) << QByteArray("\r\0\n\0", 4);
+    // The pieces are a quarter megabyte: the pair's halves lie in two.
+    QTest::newRow("UTF-16 pair across the pieces' seam")
+        << utf16(QString(131070, u'a') + QStringLiteral("\U0001F600 end"), QSysInfo::BigEndian)
+        << QByteArray("\0\r\0\n", 4);
+    // Not valid UTF-16: read in 8 bits, as a file that is not UTF-8.
+    QTest::newRow("odd-sized UTF-16") << QByteArray("\xff\xfe" "a\0b", 5) << QByteArray("\r\n");
+    QTest::newRow("lone surrogate in UTF-16") << QByteArray("\xfe\xff\xd8\x00\x00" "a", 6) << QByteArray("\r\n");
+    QTest::newRow("UTF-16 pair cut short at the end") << QByteArray("\xff\xfe" "a\0\x3d\xd8", 6) << QByteArray("\r\n");
+    QTest::newRow("half a mark") << QByteArray("\xff") << QByteArray("\r\n");
 }
 
 void DocumentTest::fileRoundTripAddsOnlyTheLineBreak()
@@ -278,7 +316,10 @@ void DocumentTest::readAheadOpensAsAReadInTheWindowDoes_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<qint64>("memory");
     const qint64 plenty = qint64(1) << 40;
-    QTest::newRow("system encoding") << QByteArray("caf\xc3\xa9\r\nok") << QString() << plenty;
+    QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9\r\nok") << QString() << plenty;
+    QTest::newRow("UTF-16") << utf16(QStringLiteral("caf\u00e9\r\n\U0001F600"), QSysInfo::BigEndian) << QString()
+                            << plenty;
+    QTest::newRow("broken UTF-16") << QByteArray("\xff\xfe\x00\xdc", 4) << QString() << plenty;
     QTest::newRow("Western code page") << QByteArray("caf\xe9\r\nok") << QString() << plenty;
     QTest::newRow("no such file") << QByteArray() << QString() << plenty;
     QTest::newRow("read fails") << QByteArray("text") << QStringLiteral("I/O error") << plenty;
@@ -508,7 +549,12 @@ void DocumentTest::textOutsideTheFilesEncoding_data()
                                        << FileEncoding::Windows1252;
     QTest::newRow("a UTF-8 file never asks") << QByteArray("caf\xc3\xa9") << japanese << 0 << QString()
                                              << QByteArray("caf\xc3\xa9\xe6\x97\xa5\xe6\x9c\xac\r\n")
-                                             << FileEncoding::System;
+                                             << FileEncoding::Utf8;
+    QTest::newRow("a UTF-16 file never asks") << utf16(QStringLiteral("caf\u00e9"), QSysInfo::LittleEndian) << japanese
+                                              << 0 << QString()
+                                              << utf16(QStringLiteral("caf\u00e9\u65e5\u672c\r\n"),
+                                                       QSysInfo::LittleEndian)
+                                              << FileEncoding::Utf16LE;
     QTest::newRow("beyond the first plane") << western << QStringLiteral("\U0001F600") << int(MessageBox::Yes)
                                             << QStringLiteral("The text holds \"\U0001F600\" (U+1F600) on line 2, "
                                                               "which the character set of this file cannot hold.\r\n"
@@ -885,7 +931,7 @@ void DocumentTest::piecewiseConversionsMatchWholeOnes()
     // What reading a file makes of its bytes when they come in pieces of
     // `pieceSize`: the text, in the first encoding they are valid in.
     const auto decodeFile = [](const QByteArray &bytes, qsizetype pieceSize) -> std::pair<QString, FileEncoding> {
-        for (const FileEncoding encoding : {FileEncoding::System, FileEncoding::Windows1252}) {
+        for (const FileEncoding encoding : {FileEncoding::Utf8, FileEncoding::Windows1252}) {
             FileTextDecoder decoder(encoding);
             StringSink sink;
             bool valid = true;
@@ -910,13 +956,13 @@ void DocumentTest::piecewiseConversionsMatchWholeOnes()
         for (int i = 0; i < length; ++i)
             bytes += pieces[random.bounded(pieceCount)];
 
-        QStringDecoder decoder(QStringConverter::System, exact);
+        QStringDecoder decoder(QStringConverter::Utf8, exact);
         const QString plainText = decoder.decode(bytes);
-        const bool plainIsSystem = !decoder.hasError();
+        const bool plainIsUtf8 = !decoder.hasError();
         // Pieces of one to four bytes part characters in every way.
         const auto [decoded, encoding] = decodeFile(bytes, random.bounded(1, 5));
-        QCOMPARE(encoding == FileEncoding::System, plainIsSystem);
-        QCOMPARE(decoded, plainIsSystem ? plainText : DecodeWindows1252(bytes));
+        QCOMPARE(encoding == FileEncoding::Utf8, plainIsUtf8);
+        QCOMPARE(decoded, plainIsUtf8 ? plainText : DecodeWindows1252(bytes));
         QCOMPARE(encoded(decoded, encoding), std::optional<QByteArray>(bytes));
 
         // A text with any characters, encoded back for either kind of file.
@@ -929,17 +975,18 @@ void DocumentTest::piecewiseConversionsMatchWholeOnes()
             westernBytes += western.value(c);
         QCOMPARE(encoded(text, FileEncoding::Windows1252),
                  notWestern == text.cend() ? std::optional<QByteArray>(westernBytes) : std::nullopt);
-        QStringEncoder encoder(QStringConverter::System, exact);
+        QStringEncoder encoder(QStringConverter::Utf8, exact);
         const QByteArray plainBytes = encoder.encode(text);
-        QCOMPARE(encoded(text, FileEncoding::System),
+        QCOMPARE(encoded(text, FileEncoding::Utf8),
                  encoder.hasError() ? std::nullopt : std::optional<QByteArray>(plainBytes));
     }
 
     // A large text goes out in pieces; none parts a surrogate pair.
     const QString large = QStringLiteral("a") + QStringLiteral("\U0001F600").repeated(200000);
-    QStringEncoder encoder(QStringConverter::System, exact);
-    QCOMPARE(encoded(large, FileEncoding::System), std::optional<QByteArray>(encoder.encode(large)));
-    QCOMPARE(encoded(large + QChar(0xD800), FileEncoding::System), std::nullopt);
+    QStringEncoder encoder(QStringConverter::Utf8, exact);
+    QCOMPARE(encoded(large, FileEncoding::Utf8), std::optional<QByteArray>(encoder.encode(large)));
+    QCOMPARE(encoded(large + QChar(0xD800), FileEncoding::Utf8), std::nullopt);
+    QCOMPARE(encoded(large, FileEncoding::Utf16BE), std::optional<QByteArray>(::utf16(large, QSysInfo::BigEndian).mid(2)));
 }
 
 // A file named at startup is decoded while the application sets the
@@ -951,12 +998,171 @@ void DocumentTest::decodingIsApartFromTheProcessLocale()
     const auto restore = qScopeGuard([&] { setlocale(LC_ALL, before.constData()); });
     StringSink sink;
     QVERIFY(setlocale(LC_ALL, "C"));
-    FileTextDecoder decoder(FileEncoding::System);
+    FileTextDecoder decoder(FileEncoding::Utf8);
     QVERIFY(decoder.decode("caf\xc3", sink));
     QVERIFY(setlocale(LC_ALL, "C.UTF-8"));
     QVERIFY(decoder.decode("\xa9 cr\xc3\xa8me", sink));
     QVERIFY(decoder.finish(sink));
     QCOMPARE(sink.text, QStringLiteral("caf\u00e9 cr\u00e8me"));
+}
+
+// UTF-16 files of random units in pieces of any size: a valid one gives its
+// text without the mark and encodes back to its bytes; an odd byte, a lone
+// surrogate or a pair cut short at the end makes it invalid.
+void DocumentTest::utf16FilesDecodeInAnyPieces()
+{
+    const QList<char16_t> units = {u'a', u'\r', 0, 0xFEFF, 0xFFFE, 0xE9, 0xD83D, 0xDE00, 0xD800, 0xDFFF};
+    QRandomGenerator random(16);
+    for (int sample = 0; sample < 3000; ++sample) {
+        const bool big = sample % 2 == 0;
+        QString text;
+        for (int i = random.bounded(7); i > 0; --i)
+            text += QChar(units[random.bounded(units.size())]);
+        QByteArray bytes = big ? "\xfe\xff" : "\xff\xfe";
+        for (const QChar unit : text) {
+            const char high = char(unit.unicode() >> 8);
+            const char low = char(unit.unicode());
+            bytes.append(big ? high : low).append(big ? low : high);
+        }
+        const bool odd = sample % 5 == 0;
+        if (odd)
+            bytes += 'x';
+
+        FileTextDecoder decoder(FileEncoding::Utf8);
+        StringSink sink;
+        bool valid = true;
+        const qsizetype pieceSize = random.bounded(1, 6);
+        for (qsizetype from = 0; valid && from < bytes.size(); from += pieceSize)
+            valid = decoder.decode(QByteArrayView(bytes).sliced(from, qMin(pieceSize, bytes.size() - from)), sink);
+        valid = valid && decoder.finish(sink);
+
+        // A null string is no valid UTF-16 to Qt; an empty file is.
+        QCOMPARE(valid, !odd && (text.isEmpty() || text.isValidUtf16()));
+        if (!valid)
+            continue;
+        QCOMPARE(sink.text, text);
+        QCOMPARE(decoder.encoding(), big ? FileEncoding::Utf16BE : FileEncoding::Utf16LE);
+        QCOMPARE(FirstUnencodable(text, decoder.encoding()), -1);
+        QByteArray encoded = FileMark(decoder.encoding()).toByteArray();
+        EncodeFileText(text, decoder.encoding(), [&encoded](QByteArrayView piece) { encoded += piece; });
+        QCOMPARE(encoded, bytes);
+    }
+}
+
+// A UTF-16 file's text has a unit for every two bytes: a file whose text
+// fits so is read, not refused by the measure of an 8-bit one.
+void DocumentTest::utf16FileIsMeasuredInItsUnits()
+{
+    FakeTextArea textArea;
+    FakeTextFiles files;
+    files.files.insert(QStringLiteral("/docs/wide.txt"), utf16(QString(1000, u'a'), QSysInfo::LittleEndian));
+    FakeMemory room;
+    room.available = 3000;
+    FakeEditor editor(textArea, files, room);
+
+    ReadTextFile(editor.context, QStringLiteral("/docs/wide.txt"));
+
+    QCOMPARE(editor.messageBox.calls.size(), 0);
+    QCOMPARE(textArea.text, QString(1000, u'a'));
+    QCOMPARE(editor.context.document.encoding, FileEncoding::Utf16LE);
+}
+
+void DocumentTest::codePagesOfTheSystemsConverters_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString greeting = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442");
+    QTest::newRow("KOI8-R") << QByteArray("KOI8-R") << QByteArray("\xf0\xd2\xc9\xd7\xc5\xd4") << greeting;
+    QTest::newRow("ISO-8859-5") << QByteArray("ISO-8859-5") << QByteArray("\xbf\xe0\xd8\xd2\xd5\xe2") << greeting;
+    // Sets that are no code page: nothing.
+    QTest::newRow("ASCII, half the bytes undefined") << QByteArray("ANSI_X3.4-1968") << QByteArray() << QString();
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray() << QString();
+    QTest::newRow("two bytes a character") << QByteArray("EUC-JP") << QByteArray() << QString();
+    QTest::newRow("unknown") << QByteArray("NO-SUCH-SET") << QByteArray() << QString();
+}
+
+// The locale's 8-bit character set, taken from the system's converters:
+// every byte reads as a character of its own and writes back as itself.
+void DocumentTest::codePagesOfTheSystemsConverters()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const std::optional<CodePage> page = CodePage::Of(charset.constData());
+    QCOMPARE(page.has_value(), !text.isEmpty());
+    if (!page)
+        return;
+    QCOMPARE(page->decode(bytes), text);
+    QByteArray every(256, Qt::Uninitialized);
+    for (int byte = 0; byte < 256; ++byte)
+        every[byte] = char(byte);
+    const QString everyText = page->decode(every);
+    QCOMPARE(QSet<QChar>(everyText.cbegin(), everyText.cend()).size(), 256);
+    QCOMPARE(page->firstUnencodable(everyText), -1);
+    QCOMPARE(page->encode(everyText), every);
+    QCOMPARE(page->firstUnencodable(text + QStringLiteral("\u65e5")), text.size());
+}
+
+// Under a KOI8-R locale (tst_document_koi8r makes one and runs this so), a
+// file that is not UTF-8 reads in KOI8-R and writes back as its bytes;
+// saved as UTF-8, it keeps its characters. A UTF-8 file is still UTF-8.
+void DocumentTest::fileInTheLocalesCodePage()
+{
+    const locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
+    const QByteArray charset = user ? nl_langinfo_l(CODESET, user) : "none";
+    if (user)
+        freelocale(user);
+    if (charset != "KOI8-R") {
+        QSKIP(qPrintable(QStringLiteral("needs a KOI8-R locale, which tst_document_koi8r makes with localedef "
+                                        "(package locales); the locale's character set is ")
+                         + QString::fromLatin1(charset)));
+    }
+    const QString greeting = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440\r\n");
+    const QByteArray koi8 = "\xf0\xd2\xc9\xd7\xc5\xd4, \xcd\xc9\xd2\r\n";
+    QByteArray every(256, Qt::Uninitialized);
+    for (int byte = 0; byte < 256; ++byte)
+        every[byte] = char(byte);
+    const QString file = path(QStringLiteral("letter.txt"));
+    for (const bool ahead : {false, true}) {
+        PlainTextArea widget;
+        QtTextArea textArea(widget);
+        QtTextFiles files;
+        SystemMemory memory;
+        FakeEditor editor(textArea, files);
+        const auto read = [&] {
+            std::optional<FileReadAhead> readAhead;
+            if (ahead)
+                readAhead.emplace(files, memory, file, QtTextArea::NewLoadedText());
+            ReadTextFile(editor.context, file, readAhead ? &*readAhead : nullptr);
+        };
+        writeBytes(file, koi8 + every);
+        read();
+        QCOMPARE(editor.context.document.encoding, FileEncoding::Locale);
+        QVERIFY(textArea.Text().startsWith(greeting));
+        QVERIFY(WriteTextFile(editor.context, file));
+        QCOMPARE(readBytes(file), koi8 + every + "\r\n");
+
+        writeBytes(file, koi8);
+        read();
+        textArea.SetSelStart(textArea.TextLength());
+        textArea.SetSelText(QStringLiteral("\u0451 \u65e5"));
+        editor.messageBox.answers = {MessageBox::Yes};
+        QVERIFY(WriteTextFile(editor.context, file));
+        QCOMPARE(editor.messageBox.calls.size(), 1);
+        QCOMPARE(readBytes(file), (greeting + QStringLiteral("\u0451 \u65e5\r\n")).toUtf8());
+
+        read();
+        QCOMPARE(editor.context.document.encoding, FileEncoding::Utf8);
+        QCOMPARE(textArea.Text(), greeting + QStringLiteral("\u0451 \u65e5\r\n"));
+    }
+
+    // The system's reasons come in the locale's language and character set:
+    // Cyrillic where they are translated, never bytes read as UTF-8.
+    const QString reason = SystemReason(ENOENT);
+    QVERIFY(!reason.isEmpty());
+    for (const QChar c : reason)
+        QVERIFY2(c.unicode() < 0x80 || (c.unicode() >= 0x400 && c.unicode() < 0x500), qPrintable(reason));
 }
 
 QTEST_MAIN(DocumentTest)

@@ -1,4 +1,5 @@
 #include "platform/CommonDialog.h"
+#include "platform/FileName.h"
 #include "platform/PlatformError.h"
 #include "platform/PortalFileChooser.h"
 #include "platform/QtCommonDialog.h"
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 
 // The Open and Save As dialogs through the desktop's portal: a portal of the
 // test's own (tests/portal/fake_portal.py) on a session bus of its own (the
@@ -89,6 +89,7 @@ void tst_portal_dialogs::portalShowsTheLabelsAndAnswers_data()
     QTest::newRow("Open, a file chosen") << true << "/docs/chosen notes.txt";
     QTest::newRow("Save As, a name chosen") << false << "/docs/saved.txt";
     QTest::newRow("Open, cancelled") << true << QString();
+    QTest::newRow("Open, a name that is not UTF-8") << true << DecodeFileName("/docs/caf\xe9.txt");
 }
 
 void tst_portal_dialogs::portalShowsTheLabelsAndAnswers()
@@ -97,7 +98,8 @@ void tst_portal_dialogs::portalShowsTheLabelsAndAnswers()
     QFETCH(QString, answer);
     if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
         QSKIP("python3 is not installed");
-    if (!startPortal(answer.isEmpty() ? QStringLiteral("cancel") : QUrl::fromLocalFile(answer).toString()))
+    const QByteArray uri = "file://" + EncodeFileName(answer).toPercentEncoding("/");
+    if (!startPortal(answer.isEmpty() ? QStringLiteral("cancel") : QString::fromLatin1(uri)))
         QSKIP(qPrintable(QStringLiteral("the test's portal did not start (python3-dbus, python3-gi): ")
                          + QString::fromLocal8Bit(m_portal.readAllStandardError())));
     QVERIFY(PortalFileChooser::Available());

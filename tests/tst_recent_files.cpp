@@ -3,6 +3,7 @@
 #include "document/RecentFiles.h"
 #include "document/Startup.h"
 #include "fakes/FakeEditor.h"
+#include "platform/FileName.h"
 #include "platform/QtSettingsStore.h"
 
 #include <QFile>
@@ -228,6 +229,7 @@ void RecentFilesTest::storeKeepsValuesExactly_data()
     QTest::newRow("blanks at both ends") << QStringLiteral("  /docs/padded.txt  ");
     QTest::newRow("accents and symbols") << QStringLiteral("/docs/caf\u00e9 \u20ac \u00fcber.txt");
     QTest::newRow("percent and brackets") << QStringLiteral("/docs/100% [draft].txt");
+    QTest::newRow("a name that is not UTF-8") << DecodeFileName("/docs/caf\xe9 \xc3\xa9 \xff.txt");
 }
 
 void RecentFilesTest::storeKeepsValuesExactly()
@@ -239,6 +241,12 @@ void RecentFilesTest::storeKeepsValuesExactly()
     }
     QVERIFY(QFile::exists(settingsFolder->filePath(QStringLiteral("Fernmoss.ini"))));
 
+    // Read as the next start of the editor reads it: from the file, not
+    // from what this process keeps of it.
+    QTemporaryDir nextStart;
+    QVERIFY(QFile::copy(settingsFolder->filePath(QStringLiteral("Fernmoss.ini")),
+                        nextStart.filePath(QStringLiteral("Fernmoss.ini"))));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nextStart.path());
     QtSettingsStore reader;
     QCOMPARE(reader.GetSetting(kSettingsApplication, kRecentFilesSection, RecentFileKey(1)), value);
     QCOMPARE(reader.GetSetting(kSettingsApplication, kRecentFilesSection, RecentFileKey(2), QStringLiteral("none")),

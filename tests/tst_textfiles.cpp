@@ -1,5 +1,6 @@
 #include "FileBytes.h"
 #include "ResourceLimit.h"
+#include "platform/FileName.h"
 #include "platform/PlatformError.h"
 #include "platform/QtTextFiles.h"
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <memory>
 #include <pwd.h>
@@ -151,6 +154,11 @@ private slots:
     void writesOnMountsOfItsOwn();
     void killedSaveIsTakenUpByTheNext_data();
     void killedSaveIsTakenUpByTheNext();
+
+    void fileNamesKeepTheirBytes_data();
+    void fileNamesKeepTheirBytes();
+    void nameThatIsNotUtf8OpensAndSaves_data();
+    void nameThatIsNotUtf8OpensAndSaves();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -739,6 +747,94 @@ void TextFilesTest::killedSaveIsTakenUpByTheNext()
         QCOMPARE(writeThrough(file, "next\n").code, 0);
         QCOMPARE(names(), namesBefore);
     }
+}
+
+void TextFilesTest::fileNamesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    const auto escaped = [](QByteArrayView bytes) {
+        QString text;
+        for (const char byte : bytes)
+            text += QChar(char16_t(0xDC00 | uchar(byte)));
+        return text;
+    };
+    QTest::newRow("ASCII") << QByteArray("/docs/notes.txt") << QStringLiteral("/docs/notes.txt");
+    QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xf0\x9f\x98\x80") << QStringLiteral("caf\u00e9 \U0001F600");
+    QTest::newRow("a Latin-1 byte") << QByteArray("caf\xe9.txt")
+                                    << QStringLiteral("caf") + escaped("\xe9") + QStringLiteral(".txt");
+    QTest::newRow("a sequence cut short") << QByteArray("\xe2\x82.txt") << escaped("\xe2\x82") + QStringLiteral(".txt");
+    QTest::newRow("an overlong slash") << QByteArray("a\xc0\xaf" "b")
+                                       << QStringLiteral("a") + escaped("\xc0\xaf") + QStringLiteral("b");
+    QTest::newRow("an encoded surrogate") << QByteArray("\xed\xb3\xa9") << escaped("\xed\xb3\xa9");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << escaped("\xf4\x90\x80\x80");
+    QTest::newRow("valid after invalid") << QByteArray("\xff\xc3\xa9") << escaped("\xff") + QStringLiteral("\u00e9");
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfname") << QStringLiteral("\ufeffname");
+}
+
+// A file name's bytes become text and come back the same, whatever they
+// are; those that are not UTF-8 as lone surrogates of their own.
+void TextFilesTest::fileNamesKeepTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QCOMPARE(DecodeFileName(bytes), name);
+    QCOMPARE(EncodeFileName(name), bytes);
+    // A lone surrogate no name decodes to has no byte of its own.
+    QCOMPARE(EncodeFileName(name + QChar(0xD800) + QStringLiteral("x") + QChar(0xDC7F)), bytes + "?x?");
+}
+
+void TextFilesTest::nameThatIsNotUtf8OpensAndSaves_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("written in place, another hard link naming it") << true;
+}
+
+// A file whose name is not UTF-8 is read and written under its own bytes:
+// no other name is made beside it.
+void TextFilesTest::nameThatIsNotUtf8OpensAndSaves()
+{
+    QFETCH(bool, inPlace);
+    const QByteArray folderBytes = EncodeFileName(folder->path());
+    const QByteArray file = folderBytes + "/caf\xe9 \xff.txt";
+    const int descriptor = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(descriptor >= 0);
+    QCOMPARE(::write(descriptor, "old text\n", 9), 9);
+    ::close(descriptor);
+    QList<QByteArray> expectedNames = {"caf\xe9 \xff.txt"};
+    if (inPlace) {
+        QCOMPARE(::link(file.constData(), (folderBytes + "/other\xe9.txt").constData()), 0);
+        expectedNames.append("other\xe9.txt");
+    }
+    const QString name = DecodeFileName(file);
+
+    QByteArray read;
+    QtTextFiles().ReadAll(name, [&read](QByteArrayView piece, qint64, qint64) {
+        read += piece;
+        return true;
+    });
+    QCOMPARE(read, QByteArray("old text\n"));
+    QCOMPARE(writeThrough(name, "new text\n").code, 0);
+
+    QList<QByteArray> names;
+    DIR *listing = ::opendir(folderBytes.constData());
+    QVERIFY(listing);
+    while (const dirent *entry = ::readdir(listing)) {
+        if (entry->d_type != DT_DIR)
+            names.append(entry->d_name);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, expectedNames);
+    for (const QByteArray &each : std::as_const(names)) {
+        const int reading = ::open((folderBytes + '/' + each).constData(), O_RDONLY);
+        QByteArray content(64, '\0');
+        content.truncate(qMax<ssize_t>(0, ::read(reading, content.data(), content.size())));
+        ::close(reading);
+        QCOMPARE(content, QByteArray("new text\n"));
+    }
+    QCOMPARE(copies(), QStringList());
 }
 
 QTEST_MAIN(TextFilesTest)

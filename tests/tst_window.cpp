@@ -2,6 +2,8 @@
 #include "fakes/FakeMessageBox.h"
 #include "fakes/FakeProcessStarter.h"
 #include "fakes/FakeShellOpen.h"
+#include "document/DocumentTitle.h"
+#include "platform/FileName.h"
 #include "platform/QtProcessStarter.h"
 #include "textarea/PlainTextArea.h"
 #include "textarea/tests/DragAndDrop.h"
@@ -31,7 +33,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -157,6 +161,7 @@ private slots:
     void closingPassesTheSavePrompt();
     void droppedFileOpensAfterTheSavePrompt_data();
     void droppedFileOpensAfterTheSavePrompt();
+    void droppedFileKeepsANameThatIsNotUtf8();
     void longPasteShowsTheHourglass_data();
     void longPasteShowsTheHourglass();
     void runningOutOfMemoryIsTold_data();
@@ -798,6 +803,40 @@ void tst_window::droppedFileOpensAfterTheSavePrompt()
     QTRY_COMPARE(txtNote->text(), opened ? QStringLiteral("dropped text") : QStringLiteral("before"));
     QCOMPARE(window->windowTitle().contains(QStringLiteral("dropped.txt")), opened);
     QCOMPARE(asked.isEmpty(), !modified);
+}
+
+// A file manager names a dropped file by the bytes of its name, UTF-8 or
+// not: the file of that name opens.
+void tst_window::droppedFileKeepsANameThatIsNotUtf8()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray name = EncodeFileName(folder.path()) + "/caf\xe9.txt";
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(descriptor >= 0);
+    QCOMPARE(::write(descriptor, "dropped text", 12), 12);
+    ::close(descriptor);
+    txtNote->setText(QStringLiteral("before"));
+    window->context().document.DocumentModified = false;
+    // A message that the file cannot be opened is closed and kept.
+    QString message;
+    QTimer closing;
+    connect(&closing, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->close();
+        }
+    });
+    closing.start(10);
+    QMimeData data;
+    data.setUrls({QUrl(QString::fromLatin1("file://" + name.toPercentEncoding("/")))});
+
+    QVERIFY(DragAndDrop(txtNote->viewport(), data, txtNote->viewport()->rect().center(), Qt::NoModifier));
+
+    QTRY_VERIFY(!message.isEmpty() || txtNote->text() != QStringLiteral("before"));
+    QCOMPARE(message, QString());
+    QCOMPARE(txtNote->text(), QStringLiteral("dropped text"));
+    QCOMPARE(window->windowTitle(), TitlePrefix + DecodeFileName(name));
 }
 
 void tst_window::longPasteShowsTheHourglass_data()

@@ -91,9 +91,9 @@ void NewDocument(EditorContext &context)
     if (DocumentKept(context))
         return;
     context.txtNote.SetText(QString());
-    // The new text is the editor's own: it is saved in the system's encoding,
-    // whatever the previous file held.
-    context.document.encoding = FileEncoding::System;
+    // The new text is the editor's own: it is saved in UTF-8, whatever the
+    // previous file held.
+    context.document.encoding = FileEncoding::Utf8;
     context.document.fileStamp.reset();
     context.caption.SetCaption(UntitledTitle);
     context.txtNote.SetFocus();

@@ -4,17 +4,22 @@
 
 #include <optional>
 
-// How the document's file turns into text and back.
+// How the document's file turns into text and back. A file is read in the
+// first of these it is valid in.
 enum class FileEncoding {
-    // The system's 8-bit code page, or UTF-8 where that is the system's
-    // encoding.
-    System,
-    // The Western Windows code page: a file that is not valid in the
-    // system's encoding is read and written in it, so no byte is lost.
-    Windows1252,
-    // UTF-8, for a document the user chose to save that way because its
+    // A file that begins with a UTF-16 byte-order mark, little- or
+    // big-endian as the mark says. The mark is the file's, not the text's:
+    // it is written back before the text.
+    Utf16LE,
+    Utf16BE,
+    // UTF-8; also a document the user chose to save that way because its
     // text no longer fits the encoding of its file.
     Utf8,
+    // The 8-bit character set of the user's locale, where that is not UTF-8
+    // and every byte of it is a character of its own (LocaleCodePage).
+    Locale,
+    // The Western Windows code page: every other file, so no byte is lost.
+    Windows1252,
 };
 
 // What the editor knows of its document besides the text and the title.
@@ -26,7 +31,7 @@ struct DocumentState
     // Set when the user answered Cancel to the save prompt; the command that
     // asked reads it, stops and clears it.
     bool SaveCancelled = false;
-    FileEncoding encoding = FileEncoding::System;
+    FileEncoding encoding = FileEncoding::Utf8;
     // The document's file as it was last read or written, so that a save
     // can tell whether another program has changed it since; none while the
     // document has no file.

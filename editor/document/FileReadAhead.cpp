@@ -15,11 +15,11 @@ FileReadAhead::~FileReadAhead()
 
 void FileReadAhead::read(TextFiles &files, const Memory &memory)
 {
-    bool valid = false;
+    std::optional<FileEncoding> encoding;
     FileStamp stamp;
     std::exception_ptr error;
     try {
-        valid = DecodeFile(files, memory, m_path, FileEncoding::System, *m_text, [this](qint64 done, qint64 size) {
+        encoding = DecodeFile(files, memory, m_path, FileEncoding::Utf8, *m_text, [this](qint64 done, qint64 size) {
             const std::lock_guard lock(m_mutex);
             m_done = done;
             m_size = size;
@@ -29,7 +29,7 @@ void FileReadAhead::read(TextFiles &files, const Memory &memory)
         error = std::current_exception();
     }
     const std::lock_guard lock(m_mutex);
-    m_valid = valid;
+    m_encoding = encoding;
     m_stamp = stamp;
     m_error = error;
     m_finished = true;
@@ -54,7 +54,7 @@ std::unique_ptr<TextArea::TextSink> FileReadAhead::take(const ReadProgress &prog
     if (m_error)
         std::rethrow_exception(m_error);
     std::unique_ptr<TextArea::TextSink> text = std::move(m_text);
-    if (!m_valid)
+    if (!m_encoding)
         text.reset();
     return text;
 }

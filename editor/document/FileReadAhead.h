@@ -6,13 +6,14 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-// The file named at startup, read in the system's encoding on a thread of
-// its own while Qt starts and the window is built, so that they overlap.
-// The window takes the text once it shows (ReadTextFile). It may start
-// before the application exists: nothing on its way depends on the
-// process's locale.
+// The file named at startup, read as Unicode (UTF-8, or UTF-16 by its mark)
+// on a thread of its own while Qt starts and the window is built, so that
+// they overlap. The window takes the text once it shows (ReadTextFile). It
+// may start before the application exists: nothing on its way depends on
+// the process's locale.
 class FileReadAhead
 {
 public:
@@ -30,9 +31,11 @@ public:
 
     // Waits for the read to end, handing how far it has come to `progress`
     // on the calling thread meanwhile. Then hands over the text, or nothing
-    // when the file is not valid in the system's encoding; what the read
-    // threw is thrown here. Once only.
+    // when the file is not valid Unicode; what the read threw is thrown
+    // here. Once only.
     std::unique_ptr<TextArea::TextSink> take(const ReadProgress &progress);
+    // The encoding of the text that take handed over.
+    FileEncoding encoding() const { return *m_encoding; }
     // The file as it was read; known once take has handed over the text.
     const FileStamp &stamp() const { return m_stamp; }
 
@@ -46,7 +49,7 @@ private:
     qint64 m_done = 0;
     qint64 m_size = -1;
     bool m_finished = false;
-    bool m_valid = false;
+    std::optional<FileEncoding> m_encoding;
     FileStamp m_stamp;
     std::exception_ptr m_error;
     // Last, so that it starts once everything it uses is made.

@@ -1,10 +1,12 @@
 #include "TextEncoding.h"
 
 #include "Windows1252.h"
+#include "platform/CodePage.h"
 
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 
 #include <utility>
 
@@ -14,23 +16,6 @@ namespace {
 // a sequence cut short at the end of the file is an error, not held back
 // for input that never comes.
 constexpr auto kExactFlags = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
-
-// The converter of an encoding other than the Western code page. Qt takes
-// the system's encoding to be UTF-8 everywhere but on Windows, whatever the
-// process's locale says; named so, a file's text is decoded piece by piece,
-// where another code page is decoded whole. Nothing here asks the locale: a
-// file named at startup is decoded on a thread of its own while the
-// application is still setting the process's locale.
-QStringConverter::Encoding converterOf(FileEncoding encoding)
-{
-#ifdef Q_OS_WIN
-    if (encoding != FileEncoding::Utf8)
-        return QStringConverter::System;
-#else
-    Q_UNUSED(encoding);
-#endif
-    return QStringConverter::Utf8;
-}
 
 // The bytes of the UTF-8 sequence a lead byte begins.
 qsizetype utf8Length(unsigned char lead)
@@ -93,36 +78,59 @@ qsizetype firstLoneSurrogate(QStringView text)
     return -1;
 }
 
-bool encodes(QStringConverter::Encoding converter, QStringView text)
+// The 8-bit character set of the locale; asked for only once a file was
+// read in it, so there is one.
+const CodePage &localePage()
 {
-    QStringEncoder encoder(converter, kExactFlags);
-    encoder.encode(text);
-    return !encoder.hasError();
+    return *LocaleCodePage();
+}
+
+bool bigEndian(FileEncoding encoding)
+{
+    return encoding == FileEncoding::Utf16BE;
+}
+
+bool isUtf16(FileEncoding encoding)
+{
+    return encoding == FileEncoding::Utf16LE || encoding == FileEncoding::Utf16BE;
 }
 
 } // namespace
 
 FileTextDecoder::FileTextDecoder(FileEncoding encoding)
     : m_encoding(encoding)
-    , m_decoder(converterOf(encoding), kExactFlags)
+    , m_decoder(QStringConverter::Utf8, kExactFlags)
 {
 }
 
 bool FileTextDecoder::decode(QByteArrayView piece, Sink &sink)
 {
-    if (m_encoding == FileEncoding::Windows1252) {
+    if (!m_started && !piece.isEmpty()) {
+        m_started = true;
+        if (m_encoding == FileEncoding::Utf8 && BeginsUtf16(piece))
+            m_encoding = piece.front() == '\xff' ? FileEncoding::Utf16LE : FileEncoding::Utf16BE;
+    }
+    switch (m_encoding) {
+    case FileEncoding::Windows1252:
         if (SameInLatin1(piece))
             sink.append(QLatin1StringView(piece));
         else
             sink.append(DecodeWindows1252(piece));
         return true;
-    }
-    // Another system encoding may part a character anywhere: its text is
-    // decoded as a whole at the end.
-    if (converterOf(m_encoding) != QStringConverter::Utf8) {
-        m_pending += piece;
+    case FileEncoding::Locale:
+        sink.append(localePage().decode(piece));
         return true;
+    case FileEncoding::Utf16LE:
+    case FileEncoding::Utf16BE:
+        return decodeUtf16(piece, sink);
+    case FileEncoding::Utf8:
+        break;
     }
+    return decodeUtf8(piece, sink);
+}
+
+bool FileTextDecoder::decodeUtf8(QByteArrayView piece, Sink &sink)
+{
     // The bytes of a character the last piece cut short come first.
     if (!m_pending.isEmpty()) {
         const qsizetype needed = utf8Length(static_cast<unsigned char>(m_pending.front())) - m_pending.size();
@@ -138,18 +146,50 @@ bool FileTextDecoder::decode(QByteArrayView piece, Sink &sink)
     return decodeWhole(piece.first(whole), sink);
 }
 
+bool FileTextDecoder::decodeUtf16(QByteArrayView piece, Sink &sink)
+{
+    // A unit, or the first half of a surrogate pair, that the end of the
+    // last piece cut short comes first.
+    const QByteArray bytes = std::exchange(m_pending, {}).append(piece);
+    qsizetype whole = bytes.size() / 2;
+    QString text(whole, Qt::Uninitialized);
+    if (bigEndian(m_encoding))
+        qFromBigEndian<char16_t>(bytes.constData(), whole, text.data());
+    else
+        qFromLittleEndian<char16_t>(bytes.constData(), whole, text.data());
+    if (!text.isEmpty() && text.back().isHighSurrogate()) {
+        text.chop(1);
+        --whole;
+    }
+    m_pending = bytes.sliced(2 * whole);
+    if (text.isEmpty())
+        return true;
+    // The first unit is the mark, which the file keeps apart from its text.
+    if (!std::exchange(m_markRead, true)) {
+        if (text.front() != QChar::ByteOrderMark)
+            return false;
+        text.remove(0, 1);
+    }
+    if (!QStringView(text).isValidUtf16())
+        return false;
+    sink.append(text);
+    return true;
+}
+
 bool FileTextDecoder::finish(Sink &sink)
 {
-    if (m_encoding == FileEncoding::Windows1252 || m_pending.isEmpty())
-        return true;
+    if (m_pending.isEmpty())
+        return !isUtf16(m_encoding) || m_markRead;
     // A character cut short by the end of the file is not valid.
+    if (m_encoding != FileEncoding::Utf8)
+        return false;
     return decodeWhole(m_pending, sink);
 }
 
 bool FileTextDecoder::decodeWhole(QByteArrayView bytes, Sink &sink)
 {
     // ASCII, which most large files are, is its own text in UTF-8.
-    if (converterOf(m_encoding) == QStringConverter::Utf8 && allAscii(bytes)) {
+    if (allAscii(bytes)) {
         sink.append(QLatin1StringView(bytes));
         return true;
     }
@@ -160,36 +200,69 @@ bool FileTextDecoder::decodeWhole(QByteArrayView bytes, Sink &sink)
     return true;
 }
 
+bool BeginsUtf16(QByteArrayView bytes)
+{
+    // Bytes FF and FE never begin UTF-8: a file that begins with them is
+    // UTF-16 if it is anything but 8-bit.
+    return !bytes.isEmpty() && (bytes.front() == '\xff' || bytes.front() == '\xfe');
+}
+
+FileEncoding EightBitEncoding()
+{
+    return LocaleCodePage() ? FileEncoding::Locale : FileEncoding::Windows1252;
+}
+
 qsizetype FirstUnencodable(QStringView text, FileEncoding encoding)
 {
-    if (encoding == FileEncoding::Windows1252)
+    switch (encoding) {
+    case FileEncoding::Windows1252:
         return FirstNotInWindows1252(text);
-    const QStringConverter::Encoding converter = converterOf(encoding);
-    // UTF-8 holds every character; only a lone surrogate is none.
-    if (converter == QStringConverter::Utf8)
-        return firstLoneSurrogate(text);
-    // Another code page: the pieces are checked in bulk, and the characters
-    // of the first piece that fails one by one.
-    qsizetype found = -1;
-    qsizetype from = 0;
-    forEachPiece(text, [&](QStringView piece) {
-        if (found < 0 && !encodes(converter, piece)) {
-            for (qsizetype at = 0; found < 0; at += characterLength(piece, at)) {
-                if (!encodes(converter, piece.sliced(at, characterLength(piece, at))))
-                    found = from + at;
-            }
-        }
-        from += piece.size();
-    });
-    return found;
+    case FileEncoding::Locale:
+        return localePage().firstUnencodable(text);
+    case FileEncoding::Utf8:
+    case FileEncoding::Utf16LE:
+    case FileEncoding::Utf16BE:
+        break;
+    }
+    // UTF-8 and UTF-16 hold every character; only a lone surrogate is none.
+    return firstLoneSurrogate(text);
+}
+
+QByteArrayView FileMark(FileEncoding encoding)
+{
+    switch (encoding) {
+    case FileEncoding::Utf16LE:
+        return "\xff\xfe";
+    case FileEncoding::Utf16BE:
+        return "\xfe\xff";
+    default:
+        return {};
+    }
 }
 
 void EncodeFileText(QStringView text, FileEncoding encoding, const std::function<void(QByteArrayView bytes)> &write)
 {
-    if (encoding == FileEncoding::Windows1252) {
+    switch (encoding) {
+    case FileEncoding::Windows1252:
         forEachPiece(text, [&](QStringView piece) { write(EncodeWindows1252(piece)); });
         return;
+    case FileEncoding::Locale:
+        forEachPiece(text, [&](QStringView piece) { write(localePage().encode(piece)); });
+        return;
+    case FileEncoding::Utf16LE:
+    case FileEncoding::Utf16BE:
+        forEachPiece(text, [&](QStringView piece) {
+            QByteArray bytes(2 * piece.size(), Qt::Uninitialized);
+            if (bigEndian(encoding))
+                qToBigEndian<char16_t>(piece.utf16(), piece.size(), bytes.data());
+            else
+                qToLittleEndian<char16_t>(piece.utf16(), piece.size(), bytes.data());
+            write(bytes);
+        });
+        return;
+    case FileEncoding::Utf8:
+        break;
     }
-    QStringEncoder encoder(converterOf(encoding), kExactFlags);
+    QStringEncoder encoder(QStringConverter::Utf8, kExactFlags);
     forEachPiece(text, [&](QStringView piece) { write(QByteArray(encoder.encode(piece))); });
 }

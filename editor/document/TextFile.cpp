@@ -20,31 +20,35 @@ ReadProgress ShowingProgress(EditorContext &context)
 }
 
 // Loads the file into the text area in one encoding, the title following
-// once the whole file is read. False when the file is not valid in that
-// encoding; then neither the text nor the title has changed.
-bool LoadFile(EditorContext &context, const QString &path, FileEncoding encoding)
+// once the whole file is read. Gives the encoding it was read in (see
+// DecodeFile), or nothing when the file is not valid in that encoding; then
+// neither the text nor the title has changed.
+std::optional<FileEncoding> LoadFile(EditorContext &context, const QString &path, FileEncoding encoding)
 {
-    return context.txtNote.LoadText([&](TextArea::TextSink &sink) {
+    std::optional<FileEncoding> readIn;
+    context.txtNote.LoadText([&](TextArea::TextSink &sink) {
         FileStamp stamp;
-        if (!DecodeFile(context.files, context.memory, path, encoding, sink, ShowingProgress(context), &stamp))
+        readIn = DecodeFile(context.files, context.memory, path, encoding, sink, ShowingProgress(context), &stamp);
+        if (!readIn)
             return false;
         context.caption.SetCaption(TitlePrefix + path);
         context.document.fileStamp = stamp;
         return true;
     });
+    return readIn;
 }
 
-// LoadFile in the system's encoding, from a read begun before: the text is
-// taken once the read ends, the progress shown meanwhile.
-bool TakeReadAhead(EditorContext &context, FileReadAhead &readAhead)
+// LoadFile as Unicode, from a read begun before: the text is taken once the
+// read ends, the progress shown meanwhile.
+std::optional<FileEncoding> TakeReadAhead(EditorContext &context, FileReadAhead &readAhead)
 {
     const std::unique_ptr<TextArea::TextSink> text = readAhead.take(ShowingProgress(context));
     if (!text)
-        return false;
+        return std::nullopt;
     context.txtNote.TakeText(*text);
     context.caption.SetCaption(TitlePrefix + readAhead.path());
     context.document.fileStamp = readAhead.stamp();
-    return true;
+    return readAhead.encoding();
 }
 
 // A character of the text, for a message: as it shows and by its number,
@@ -190,12 +194,14 @@ void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *re
     {
         Hourglass hourglass(context.mousePointer);
         guard.run([&] {
-            // A file that is not valid in the system's encoding is read again
-            // in the Western code page, so that no byte is lost.
-            if (readAhead ? TakeReadAhead(context, *readAhead) : LoadFile(context, path, FileEncoding::System))
-                context.document.encoding = FileEncoding::System;
-            else if (LoadFile(context, path, FileEncoding::Windows1252))
-                context.document.encoding = FileEncoding::Windows1252;
+            // A file that is not valid UTF-8, nor UTF-16 after its mark, is
+            // read again in an 8-bit code page, so that no byte is lost.
+            std::optional<FileEncoding> encoding =
+                readAhead ? TakeReadAhead(context, *readAhead) : LoadFile(context, path, FileEncoding::Utf8);
+            if (!encoding)
+                encoding = LoadFile(context, path, EightBitEncoding());
+            if (encoding)
+                context.document.encoding = *encoding;
         });
     }
     switch (guard.lastError()) {
@@ -238,6 +244,7 @@ bool WriteTextFile(EditorContext &context, const QString &path)
         guard.run([&] {
             const QString lineBreak = context.txtNote.LineBreak();
             context.files.WriteAll(path, [&](const TextFiles::PieceWriter &write) {
+                write(FileMark(*encoding));
                 context.txtNote.ReadText([&](QStringView piece) { EncodeFileText(piece, *encoding, write); });
                 EncodeFileText(lineBreak, *encoding, write);
             });

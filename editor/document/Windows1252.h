@@ -5,10 +5,10 @@
 #include <QString>
 #include <QStringView>
 
-// The Western Windows code page, in which a file that is not valid in the
-// system's encoding is read. The five bytes it leaves undefined (81, 8D,
-// 8F, 90, 9D) stand for the control characters of the same number, so every
-// byte reads as a character and writes back as itself.
+// The Western Windows code page, in which a file that is valid in no other
+// encoding the editor reads is read. The five bytes it leaves undefined (81,
+// 8D, 8F, 90, 9D) stand for the control characters of the same number, so
+// every byte reads as a character and writes back as itself.
 
 QString DecodeWindows1252(QByteArrayView bytes);
 

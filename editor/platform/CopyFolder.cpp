@@ -1,10 +1,10 @@
 #include "CopyFolder.h"
 
+#include "FileName.h"
 #include "SaveNames.h"
 #include "SystemFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -70,7 +70,7 @@ QByteArray CopyFolderPath()
     // A relative path is no base folder: it would depend on the folder the
     // program runs in.
     const QByteArray cache = qgetenv("XDG_CACHE_HOME");
-    const QByteArray base = cache.startsWith('/') ? cache : QFile::encodeName(QDir::homePath()) + "/.cache";
+    const QByteArray base = cache.startsWith('/') ? cache : EncodeFileName(QDir::homePath()) + "/.cache";
     return base + "/fernmoss";
 }
 
@@ -141,7 +141,7 @@ QStringList UntoldCopies(const QByteArray &target)
     QStringList copies;
     for (const auto &[time, copyPath] : found) {
         CopyNamed(copyPath);
-        copies.append(QFile::decodeName(copyPath));
+        copies.append(DecodeFileName(copyPath));
     }
     return copies;
 }

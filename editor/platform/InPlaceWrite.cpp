@@ -2,11 +2,11 @@
 
 #include "CopyFolder.h"
 #include "FileIdentity.h"
+#include "FileName.h"
 #include "PlatformError.h"
 #include "SaveNames.h"
 #include "SystemFile.h"
 
-#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
@@ -44,14 +44,14 @@ qint64 FreeBytes(int descriptor)
     throw PlatformError{TextFiles::WriteFailed,
                         QStringLiteral("There is not enough room on the disk of %1 for a copy of the file: %2 bytes "
                                        "are needed and %3 are free. Nothing was written.")
-                            .arg(QFile::decodeName(folder), locale.toString(needed), locale.toString(free))};
+                            .arg(DecodeFileName(folder), locale.toString(needed), locale.toString(free))};
 }
 
 [[noreturn]] void ThrowNoCopy(const QByteArray &folder, const QString &reason)
 {
     throw PlatformError{TextFiles::WriteFailed,
                         QStringLiteral("A copy of the file could not be kept in %1: %2. Nothing was written.")
-                            .arg(QFile::decodeName(folder), reason)};
+                            .arg(DecodeFileName(folder), reason)};
 }
 
 // Writes the original back over whatever the failed write left. Returns 0
@@ -128,7 +128,7 @@ void WriteInPlace(const QByteArray &path, const SystemFile &file, const struct s
         if (writeError != 0)
             throw PlatformError{TextFiles::WriteFailed, SystemReason(writeError)};
     } catch (...) {
-        const QString shownCopy = QFile::decodeName(copyPath);
+        const QString shownCopy = DecodeFileName(copyPath);
         CopyNamed(copyPath);
         const QString reason = writeError != 0 ? SystemReason(writeError) + QStringLiteral(". ") : QString();
         if (const int putBackError = PutBack(file, copy, oldSize)) {

@@ -1,6 +1,7 @@
 #include "PortalFileChooser.h"
 
 #include "CommonDialog.h"
+#include "FileName.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -10,7 +11,6 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -91,7 +91,7 @@ QList<Filter> Filters()
 // A folder as the portal takes it: its path's bytes, ending in a NUL.
 QByteArray FolderBytes(const QString &folder)
 {
-    return QFile::encodeName(folder) + '\0';
+    return EncodeFileName(folder) + '\0';
 }
 
 // The portal's answer to one request, which comes as a signal on an object
@@ -193,7 +193,7 @@ Choice ChooseFile(QWidget *parent, bool open, const QString &fileName)
     const QStringList uris = response.results.value(QStringLiteral("uris")).toStringList();
     if (response.code != 0 || uris.isEmpty())
         return {true, QString()};
-    return {true, QUrl(uris.constFirst()).toLocalFile()};
+    return {true, LocalFileName(QUrl(uris.constFirst()))};
 }
 
 } // namespace PortalFileChooser

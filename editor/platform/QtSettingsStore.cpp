@@ -1,5 +1,7 @@
 #include "QtSettingsStore.h"
 
+#include "FileName.h"
+
 #include <QSettings>
 #include <QStringList>
 
@@ -23,12 +25,25 @@ private:
 };
 
 // A value as text. An unquoted value with commas, written by hand, reads as
-// a list: it is joined again so the entry is not lost.
+// a list: it is joined again so the entry is not lost. Bytes are the text
+// of a file name that is not all UTF-8 (see StoredValue).
 QString ValueText(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::QByteArray)
+        return DecodeFileName(value.toByteArray());
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(u',');
     return value.toString();
+}
+
+// A value as the store keeps it. The store writes text as UTF-8, which
+// holds no lone surrogate: a text with one, a file name with bytes that are
+// not UTF-8, is kept as the name's bytes instead.
+QVariant StoredValue(const QString &value)
+{
+    if (QStringView(value).isValidUtf16())
+        return value;
+    return EncodeFileName(value);
 }
 
 qsizetype DigitRunEnd(const QString &text, qsizetype from)
@@ -89,7 +104,7 @@ void QtSettingsStore::SaveSetting(const QString &application, const QString &sec
                                   const QString &value)
 {
     Section settings(application, section);
-    settings->setValue(key, value);
+    settings->setValue(key, StoredValue(value));
     settings->sync();
 }
 

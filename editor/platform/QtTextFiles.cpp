@@ -2,12 +2,11 @@
 
 #include "CopyFolder.h"
 #include "FileIdentity.h"
+#include "FileName.h"
 #include "InPlaceWrite.h"
 #include "PlatformError.h"
 #include "SaveNames.h"
 #include "SystemFile.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -123,7 +122,7 @@ FileStamp QtTextFiles::ReadAll(const QString &path, const PieceReader &use)
 {
     // Not blocking, a named pipe with no writer opens at once and is
     // refused below; regular files ignore the flag.
-    const SystemFile file = SystemFile::open(QFile::encodeName(path), O_RDONLY | O_NONBLOCK);
+    const SystemFile file = SystemFile::open(EncodeFileName(path), O_RDONLY | O_NONBLOCK);
     if (!file.isValid())
         Throw(OpenFailed, errno);
     struct stat status;
@@ -152,14 +151,14 @@ FileStamp QtTextFiles::ReadAll(const QString &path, const PieceReader &use)
 std::optional<FileStamp> QtTextFiles::Stamp(const QString &path)
 {
     struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) < 0)
+    if (::stat(EncodeFileName(path).constData(), &status) < 0)
         return std::nullopt;
     return StampOf(status);
 }
 
 void QtTextFiles::WriteAll(const QString &path, const PieceProducer &produce)
 {
-    const QByteArray target = SaveTarget(QFile::encodeName(path));
+    const QByteArray target = SaveTarget(EncodeFileName(path));
     // Opened once: every decision below is taken of this file, and the text
     // written in place goes through this descriptor. Not followed: a link
     // put at the chain's end meanwhile is refused.
@@ -201,5 +200,5 @@ void QtTextFiles::WriteAll(const QString &path, const PieceProducer &produce)
 
 QStringList QtTextFiles::KeptCopies(const QString &path)
 {
-    return UntoldCopies(SaveTarget(QFile::encodeName(path)));
+    return UntoldCopies(SaveTarget(EncodeFileName(path)));
 }

@@ -1,5 +1,7 @@
 #include "SystemFile.h"
 
+#include "CodePage.h"
+
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -141,7 +143,11 @@ QString SystemReason(int error)
         const locale_t fromEnvironment = newlocale(LC_ALL_MASK, "", locale_t(nullptr));
         return fromEnvironment ? fromEnvironment : newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     }();
-    return QString::fromLocal8Bit(userLocale ? strerror_l(error, userLocale) : std::strerror(error));
+    const char *reason = userLocale ? strerror_l(error, userLocale) : std::strerror(error);
+    // Worded in the locale's character set, which is UTF-8 unless it has a
+    // code page of its own.
+    const CodePage *page = LocaleCodePage();
+    return page ? page->decode(reason) : QString::fromUtf8(reason);
 }
 
 QString NotAFileReason(mode_t mode)

@@ -14,6 +14,7 @@
 #include "editing/EditingCommands.h"
 #include "editing/FontAndColor.h"
 #include "textarea/PlainTextArea.h"
+#include "platform/FileName.h"
 #include "platform/Twips.h"
 #include "printing/PrintCommands.h"
 #include "search/frmFind.h"
@@ -40,7 +41,7 @@ QString DraggedFile(const QMimeData *data)
 {
     for (const QUrl &url : data->urls()) {
         if (url.isLocalFile())
-            return url.toLocalFile();
+            return LocalFileName(url);
     }
     return QString();
 }
@@ -120,6 +121,11 @@ QString frmSDI::Caption() const
 void frmSDI::SetCaption(const QString &caption)
 {
     setWindowTitle(caption);
+    // The title keeps a file name's own bytes; the title bar shows those
+    // that are not UTF-8 as replacement characters.
+    const QString shown = ShownFileName(caption);
+    if (shown != caption && windowHandle())
+        windowHandle()->setTitle(shown);
 }
 
 // Every way of closing the window passes the close steps, which may refuse.
