@@ -31,7 +31,8 @@ public:
     // Waits for the read to end, handing how far it has come to `progress`
     // on the calling thread meanwhile. Then hands over the text, or nothing
     // when the file is not valid in the system's encoding; what the read
-    // threw is thrown here. Once only.
+    // threw is thrown here. Once only. What `progress` throws (the user
+    // cancelled) stops the read at its next piece, and passes on.
     std::unique_ptr<TextArea::TextSink> take(const ReadProgress &progress);
 
 private:
@@ -45,6 +46,7 @@ private:
     qint64 m_size = -1;
     bool m_finished = false;
     bool m_valid = false;
+    bool m_cancelled = false;
     std::exception_ptr m_error;
     // Last, so that it starts once everything it uses is made.
     std::thread m_thread;

@@ -11,10 +11,14 @@
 
 namespace {
 
-// Shows how far a read has come while the hourglass shows.
+// Shows how far a read has come while the hourglass shows. A read the user
+// cancels stops there, failing as a cancelled dialog does.
 ReadProgress ShowingProgress(EditorContext &context)
 {
-    return [&context](qint64 done, qint64 size) { context.mousePointer.ShowProgress(done, size); };
+    return [&context](qint64 done, qint64 size) {
+        if (!context.mousePointer.ShowProgress(done, size))
+            ThrowDialogCancelled();
+    };
 }
 
 // Loads the file into the text area in one encoding, the title following
@@ -129,11 +133,11 @@ std::optional<FileEncoding> ChooseEncoding(EditorContext &context, const QString
 
 } // namespace
 
-void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *readAhead)
+bool ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *readAhead)
 {
     StepGuard guard;
     {
-        Hourglass hourglass(context.mousePointer);
+        Hourglass hourglass(context.mousePointer, Hourglass::Cancellable);
         guard.run([&] {
             // A file that is not valid in the system's encoding is read again
             // in the Western code page, so that no byte is lost.
@@ -148,24 +152,27 @@ void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *re
         // Assigning the text marks the document modified; it is what the
         // file holds, so it is not.
         context.document.DocumentModified = false;
-        return;
+        return true;
+    case kDialogCancelled:
+        // Cancelled before the text was taken: the document is as it was.
+        return false;
     case TextFiles::OpenFailed:
         context.messageBox.Show(QStringLiteral("Can't open file: ") + path, MessageBox::OkOnly);
-        return;
+        return true;
     case TextFiles::ReadFailed:
         // A file that opened but could not be read whole leaves the window
         // with its title and text.
         context.messageBox.Show(QStringLiteral("Can't read file: ") + path + QStringLiteral("\n\n")
                                     + guard.lastDescription(),
                                 MessageBox::OkWarning);
-        return;
+        return true;
     default:
         // Refused before its text was taken: not a file, or too large for
         // the memory left.
         context.messageBox.Show(QStringLiteral("Can't open file: ") + path + QStringLiteral("\n\n")
                                     + guard.lastDescription(),
                                 MessageBox::OkWarning);
-        return;
+        return true;
     }
 }
 
