@@ -81,13 +81,10 @@ void HeldInput::release()
 
 void HeldInput::later(std::function<void()> step)
 {
-    if (!m_holding && m_waiting.empty()) {
+    if (m_holding)
+        m_waiting.push_back(std::move(step));
+    else
         step();
-        return;
-    }
-    m_waiting.push_back(std::move(step));
-    if (!m_holding)
-        scheduleNext();
 }
 
 void HeldInput::scheduleNext()
@@ -145,7 +142,8 @@ bool HeldInput::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         std::shared_ptr<QKeyEvent> waiting(key->clone());
-        QPointer<QWidget> target = progress ? nullptr : WidgetOf(window);
+        // A key typed at the progress window was meant for the window that waits.
+        QPointer<QWidget> target = progress ? m_progress->parentWidget() : WidgetOf(window);
         m_waiting.push_back([waiting, target] { DeliverKey(*waiting, target); });
         return true;
     }

@@ -32,7 +32,8 @@ public:
     // The window that shows the work's progress.
     void setProgressWindow(QWidget *progress) { m_progress = progress; }
 
-    // Runs `step` now, or after the work and the input that waited for it.
+    // Runs `step` now, or after the work, in turn with the input that
+    // waited for it.
     void later(std::function<void()> step);
 
 protected:

@@ -1,5 +1,7 @@
 #include "QtMousePointer.h"
 
+#include "MessageBox.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -74,6 +76,7 @@ bool QtMousePointer::ShowProgress(qint64 done, qint64 total)
             // with it. It is no modal window: modality would drop the input
             // to the other windows rather than let it wait.
             m_progress = new QProgressDialog(QApplication::activeWindow());
+            m_progress->setWindowTitle(kApplicationTitle);
             if (!m_cancellable)
                 m_progress->setCancelButton(nullptr);
             QObject::connect(m_progress, &QProgressDialog::canceled, m_progress, [this] { cancel(); });
