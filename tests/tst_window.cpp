@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -162,12 +163,25 @@ private slots:
     void runningOutOfMemoryIsTold_data();
     void runningOutOfMemoryIsTold();
 
+    void keysDuringLongWorkWaitForIt();
+    void commandDuringLongWorkWaitsForIt();
+    void closeDuringLongWork_data();
+    void closeDuringLongWork();
+    void escapeCancelsOnlyWhatMayBeCancelled_data();
+    void escapeCancelsOnlyWhatMayBeCancelled();
+    void progressWindowCancels_data();
+    void progressWindowCancels();
+    void longPasteGoesToItsEnd();
+
 private:
     QAction *entry(const QString &name) const;
     // Cuts every entry off its command, so a test sees which entries ran
     // without running the commands themselves. Spies by entry name.
     void isolateCommands();
     bool textAreaHasFocus() const;
+    MousePointer &pointer() const { return window->context().mousePointer; }
+    // The progress window, once it shows.
+    static QProgressDialog *shownProgress();
 
     FakeShellOpen m_shell;
     FakeProcessStarter m_processes;
@@ -231,6 +245,15 @@ void tst_window::isolateCommands()
 bool tst_window::textAreaHasFocus() const
 {
     return QApplication::focusWidget() == txtNote;
+}
+
+QProgressDialog *tst_window::shownProgress()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
 }
 
 void tst_window::menuTreeAtStart()
@@ -870,6 +893,153 @@ void tst_window::runningOutOfMemoryIsTold()
 
     QCOMPARE(told, QStringLiteral("Fernmoss|There is not enough memory to finish this. The text was left as it was."));
     QCOMPARE(txtNote->textLength(), length);
+}
+
+// Keys typed while the editor is busy are carried out once it is done, in
+// the order they came, the window's shortcuts among them: "a", Ctrl+A, "b"
+// leave "b".
+void tst_window::keysDuringLongWorkWaitForIt()
+{
+    txtNote->setFocus();
+    {
+        Hourglass busy(pointer());
+        QTest::keyClick(window->windowHandle(), Qt::Key_A);
+        QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window->windowHandle(), Qt::Key_B);
+        QCoreApplication::processEvents();
+        QCOMPARE(txtNote->text(), QString());
+    }
+    QTRY_COMPARE(txtNote->text(), QStringLiteral("b"));
+}
+
+// A command queued before the work began (a dropped file's open) runs once
+// the work is done, never inside it.
+void tst_window::commandDuringLongWorkWaitsForIt()
+{
+    bool ran = false;
+    {
+        Hourglass busy(pointer());
+        QMetaObject::invokeMethod(
+            window.get(), [&] { window->RunCommand([&] { ran = true; }); }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+    }
+    QTRY_VERIFY(ran);
+}
+
+void tst_window::closeDuringLongWork_data()
+{
+    QTest::addColumn<bool>("cancellable");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("a load stops, then the window closes") << true << false;
+    QTest::newRow("an edit goes on, then the save prompt, No") << false << true;
+}
+
+// The window manager's close while the editor is busy: work that may be
+// cancelled is told to stop, and the close, with its save prompt, comes once
+// the work is done.
+void tst_window::closeDuringLongWork()
+{
+    QFETCH(bool, cancellable);
+    QFETCH(bool, modified);
+    window->context().document.DocumentModified = modified;
+    QString asked;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    answering.start(10);
+
+    {
+        Hourglass busy(pointer(), cancellable ? Hourglass::Cancellable : Hourglass::Uncancellable);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window->windowHandle(), &close);
+        QCOMPARE(pointer().ShowProgress(1, 2), !cancellable);
+        QVERIFY(window->isVisible());
+        QVERIFY(asked.isEmpty());
+    }
+    QTRY_VERIFY(!window->isVisible());
+    QCOMPARE(asked.isEmpty(), !modified);
+}
+
+void tst_window::escapeCancelsOnlyWhatMayBeCancelled_data()
+{
+    QTest::addColumn<bool>("cancellable");
+    QTest::newRow("a load or a print") << true;
+    QTest::newRow("an edit") << false;
+}
+
+void tst_window::escapeCancelsOnlyWhatMayBeCancelled()
+{
+    QFETCH(bool, cancellable);
+    txtNote->setFocus();
+    {
+        Hourglass busy(pointer(), cancellable ? Hourglass::Cancellable : Hourglass::Uncancellable);
+        QVERIFY(pointer().ShowProgress(1, 100));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(pointer().ShowProgress(2, 100), !cancellable);
+    }
+    // The Escape was the work's; nothing of it waits.
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+    QCoreApplication::processEvents();
+    QCOMPARE(txtNote->text(), QString());
+}
+
+void tst_window::progressWindowCancels_data()
+{
+    QTest::addColumn<bool>("cancellable");
+    QTest::newRow("a load or a print has Cancel") << true;
+    QTest::newRow("an edit has none, and Escape does nothing") << false;
+}
+
+// The progress window of work that may be cancelled has a Cancel button
+// that cancels it; that of an edit has none, and Escape on it or closing it
+// leaves it showing.
+void tst_window::progressWindowCancels()
+{
+    QFETCH(bool, cancellable);
+    Hourglass busy(pointer(), cancellable ? Hourglass::Cancellable : Hourglass::Uncancellable);
+    QVERIFY(pointer().ShowProgress(0, 100));
+    QTRY_VERIFY((pointer().ShowProgress(1, 100), shownProgress()));
+    QProgressDialog *progress = shownProgress();
+    auto *cancel = progress->findChild<QPushButton *>();
+    QCOMPARE(cancel != nullptr, cancellable);
+    if (cancellable) {
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    } else {
+        QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(progress->windowHandle(), &close);
+        QVERIFY(progress->isVisible());
+    }
+    QCOMPARE(pointer().ShowProgress(2, 100), !cancellable);
+}
+
+// A long paste cannot be cancelled: Escape during it leaves it to its end,
+// and a key typed during it comes after it.
+void tst_window::longPasteGoesToItsEnd()
+{
+    const qsizetype length = 9 << 20;
+    QApplication::clipboard()->setText(QString(length, u'p'));
+    txtNote->setFocus();
+    bool typed = false;
+    connect(txtNote, &PlainTextArea::editProgress, this, [&] {
+        if (std::exchange(typed, true))
+            return;
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTest::keyClick(window->windowHandle(), Qt::Key_X);
+    });
+
+    entry(QStringLiteral("mnuEditPaste"))->trigger();
+    QApplication::clipboard()->clear();
+
+    QVERIFY(typed);
+    QCOMPARE(txtNote->textLength(), length);
+    QTRY_COMPARE(txtNote->textLength(), length + 1);
+    QCOMPARE(txtNote->text().back(), QLatin1Char('x'));
 }
 
 QTEST_MAIN(tst_window)
