@@ -991,25 +991,31 @@ void tst_window::escapeCancelsOnlyWhatMayBeCancelled()
 void tst_window::progressWindowCancels_data()
 {
     QTest::addColumn<bool>("cancellable");
-    QTest::newRow("a load or a print has Cancel") << true;
-    QTest::newRow("an edit has none, and Escape does nothing") << false;
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("a load or a print: Cancel clicked") << true << true;
+    QTest::newRow("a load or a print: Return at the progress") << true << false;
+    QTest::newRow("an edit: no Cancel, the keys and closing do nothing") << false << false;
 }
 
 // The progress window of work that may be cancelled has a Cancel button
-// that cancels it; that of an edit has none, and Escape on it or closing it
-// leaves it showing.
+// that cancels it, clicked or by its keys; that of an edit has none, and
+// its keys or closing it leave it showing.
 void tst_window::progressWindowCancels()
 {
     QFETCH(bool, cancellable);
+    QFETCH(bool, clicked);
     Hourglass busy(pointer(), cancellable ? Hourglass::Cancellable : Hourglass::Uncancellable);
     QVERIFY(pointer().ShowProgress(0, 100));
     QTRY_VERIFY((pointer().ShowProgress(1, 100), shownProgress()));
     QProgressDialog *progress = shownProgress();
     auto *cancel = progress->findChild<QPushButton *>();
     QCOMPARE(cancel != nullptr, cancellable);
-    if (cancellable) {
+    if (clicked) {
         QTest::mouseClick(cancel, Qt::LeftButton);
     } else {
+        QTest::keyClick(progress->windowHandle(), Qt::Key_Return);
+    }
+    if (!cancellable) {
         QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
         QCloseEvent close;
         QCoreApplication::sendEvent(progress->windowHandle(), &close);

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -32,17 +33,18 @@ QAction *ShortcutOf(QWidget *window, const QKeySequence &key)
     return nullptr;
 }
 
-// Delivers a key that waited as the window system delivers one: to the
-// widget with the focus, unless the window has a shortcut the widget does
-// not claim.
-void DeliverKey(QKeyEvent &key, const QPointer<QWidget> &window)
+// Delivers what was typed, once it waited, as the window system delivers
+// it: to the widget with the focus then, unless a key is a shortcut of the
+// window that the widget does not claim.
+void DeliverTyped(QEvent &typed, const QPointer<QWidget> &window)
 {
     QWidget *target = QApplication::focusWidget();
     if (!target && window)
         target = window->focusWidget() ? window->focusWidget() : window.data();
     if (!target)
         return;
-    if (key.type() == QEvent::KeyPress) {
+    if (typed.type() == QEvent::KeyPress) {
+        const QKeyEvent &key = static_cast<const QKeyEvent &>(typed);
         QKeyEvent claim(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
                         key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
         claim.ignore();
@@ -54,7 +56,7 @@ void DeliverKey(QKeyEvent &key, const QPointer<QWidget> &window)
             }
         }
     }
-    QCoreApplication::sendEvent(target, &key);
+    QCoreApplication::sendEvent(target, &typed);
 }
 
 } // namespace
@@ -115,18 +117,26 @@ bool HeldInput::takesInput(const QWindow *window) const
 }
 
 // Input reaches a window first, before its widgets: it is held or refused
-// there. Only the shortcut check goes to the focus widget directly; while
-// the work runs the widget claims every key, so that no shortcut runs.
+// there. Only the shortcut check and the text of an input method go to the
+// focus widget directly; while the work runs the widget claims every key,
+// so that no shortcut runs.
 bool HeldInput::eventFilter(QObject *watched, QEvent *event)
 {
     auto *window = qobject_cast<QWindow *>(watched);
     if (!window) {
-        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShortcutOverride && type != QEvent::InputMethod) || !watched->isWidgetType())
             return false;
-        const QWidget *widget = static_cast<QWidget *>(watched);
+        QWidget *widget = static_cast<QWidget *>(watched);
         if (takesInput(widget->window()->windowHandle()))
             return false;
-        event->accept();
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+        } else {
+            std::shared_ptr<QEvent> waiting(event->clone());
+            QPointer<QWidget> target = widget->window();
+            m_waiting.push_back([waiting, target] { DeliverTyped(*waiting, target); });
+        }
         return true;
     }
     if (takesInput(window))
@@ -135,16 +145,20 @@ bool HeldInput::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+        // Escape anywhere, and the keys that press its Cancel button at the
+        // progress window, are the work's.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        const bool pressesCancel = key->key() == Qt::Key_Escape
+            || (progress && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter));
+        if (pressesCancel && key->modifiers() == Qt::NoModifier) {
             if (key->type() == QEvent::KeyPress)
                 m_cancel();
             return true;
         }
-        std::shared_ptr<QKeyEvent> waiting(key->clone());
+        std::shared_ptr<QEvent> waiting(key->clone());
         // A key typed at the progress window was meant for the window that waits.
         QPointer<QWidget> target = progress ? m_progress->parentWidget() : WidgetOf(window);
-        m_waiting.push_back([waiting, target] { DeliverKey(*waiting, target); });
+        m_waiting.push_back([waiting, target] { DeliverTyped(*waiting, target); });
         return true;
     }
     case QEvent::Close: {

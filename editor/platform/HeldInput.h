@@ -18,8 +18,9 @@ class QWindow;
 // showing why. Meanwhile only the progress window takes clicks (its Cancel
 // button), and a message box the work shows takes its input.
 //
-// Escape, closing the progress window and closing any other window ask to
-// cancel the work (`cancel`); the work decides whether it can be.
+// Escape, the keys that press a button at the progress window, closing it
+// and closing any other window ask to cancel the work (`cancel`); the work
+// decides whether it can be.
 class HeldInput : public QObject
 {
 public:
