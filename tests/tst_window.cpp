@@ -165,6 +165,7 @@ private slots:
 
     void keysDuringLongWorkWaitForIt();
     void commandDuringLongWorkWaitsForIt();
+    void dropDuringLongWorkIsRefused();
     void closeDuringLongWork_data();
     void closeDuringLongWork();
     void escapeCancelsOnlyWhatMayBeCancelled_data();
@@ -925,6 +926,35 @@ void tst_window::commandDuringLongWorkWaitsForIt()
         QVERIFY(!ran);
     }
     QTRY_VERIFY(ran);
+}
+
+// A file dragged onto the busy window is refused, as it comes: through the
+// window. Once the work is done the window takes it again.
+void tst_window::dropDuringLongWorkIsRefused()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("dropped.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("dropped text") == 12);
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint point = txtNote->viewport()->mapTo(window.get(), txtNote->viewport()->rect().center());
+    const auto drag = [&] {
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &enter);
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    };
+
+    {
+        Hourglass busy(pointer());
+        QVERIFY(!drag());
+    }
+    QVERIFY(drag());
+    QTRY_COMPARE(txtNote->text(), QStringLiteral("dropped text"));
 }
 
 void tst_window::closeDuringLongWork_data()
