@@ -166,6 +166,7 @@ private slots:
     void keysDuringLongWorkWaitForIt();
     void commandDuringLongWorkWaitsForIt();
     void dropDuringLongWorkIsRefused();
+    void clickOnTheBusyWindowIsRefused();
     void closeDuringLongWork_data();
     void closeDuringLongWork();
     void escapeCancelsOnlyWhatMayBeCancelled_data();
@@ -955,6 +956,26 @@ void tst_window::dropDuringLongWorkIsRefused()
     }
     QVERIFY(drag());
     QTRY_COMPARE(txtNote->text(), QStringLiteral("dropped text"));
+}
+
+// A click on a toolbar button of the busy window does nothing, then or
+// later: the hourglass over the window says why.
+void tst_window::clickOnTheBusyWindowIsRefused()
+{
+    isolateCommands();
+    auto *print = picToolbar->findChild<QToolButton *>(QStringLiteral("imgPrintButton"));
+    QVERIFY(print);
+    const QPoint point = print->mapTo(window.get(), print->rect().center());
+    {
+        Hourglass busy(pointer());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(m_triggered.isEmpty());
+    // The same click on the window at rest prints.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    QTRY_COMPARE(m_triggered, (QHash<QString, int>{{QStringLiteral("mnuPrint"), 1}}));
 }
 
 void tst_window::closeDuringLongWork_data()
