@@ -337,8 +337,14 @@ void DocumentTest::readAheadRunsBesideTheWindowShowingItsProgress()
     QCOMPARE(textArea.text, QStringLiteral("one two three"));
     QCOMPARE(editor.caption.caption, TitlePrefix + file);
     QVERIFY(!editor.context.document.DocumentModified);
+    // While no piece comes, the window shows again how far the read is.
+    QList<std::pair<qint64, qint64>> pieces;
+    for (const std::pair<qint64, qint64> &step : std::as_const(editor.pointer.progress)) {
+        if (step.first > 0 && (pieces.isEmpty() || pieces.last() != step))
+            pieces.append(step);
+    }
     const QList<std::pair<qint64, qint64>> shown = {{4, 13}, {8, 13}, {12, 13}};
-    QCOMPARE(editor.pointer.progress.first(3), shown);
+    QCOMPARE(pieces.first(3), shown);
     QVERIFY(editor.messageBox.calls.isEmpty());
 }
 
@@ -401,8 +407,9 @@ void DocumentTest::cancelledReadLeavesTheDocumentAsItWas()
     QVERIFY(!editor.pointer.hourglass);
 }
 
-// The read begun at startup stops at its next piece once the user cancels:
-// the rest of the file is never read.
+// The read begun at startup may stall, and the window still takes the
+// user's cancel meanwhile; the read then stops at its next piece, and the
+// rest of the file is never read.
 void DocumentTest::cancelledReadAheadStopsReading()
 {
     const QString file = QStringLiteral("/docs/a.txt");
@@ -411,8 +418,9 @@ void DocumentTest::cancelledReadAheadStopsReading()
     files.pieceSize = 1;
     files.files.insert(file, QByteArray(100, 'x'));
     FakeEditor editor(textArea, files);
+    // The first piece shown three times: the read stalls after it.
     editor.pointer.onProgress = [&editor] {
-        if (editor.pointer.progress.last().first > 0)
+        if (editor.pointer.progress.count({1, 100}) == 3)
             editor.pointer.cancelled = true;
     };
 
