@@ -58,7 +58,10 @@ int main(int argc, char *argv[])
     // Ties the windows to the installed desktop entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("fernmoss"));
 
+    // The window loads from the event loop, so that a close during the load
+    // ends the program as any close of the last window does.
     frmSDI window;
-    window.Form_Load(argumentText, readAhead ? &*readAhead : nullptr);
+    QMetaObject::invokeMethod(
+        &window, [&] { window.Form_Load(argumentText, readAhead ? &*readAhead : nullptr); }, Qt::QueuedConnection);
     return app.exec();
 }

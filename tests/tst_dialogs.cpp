@@ -47,6 +47,27 @@ void whenShown(Handler handle)
     });
 }
 
+// Calls `react` as a progress window shows, from inside its own call.
+class ProgressShowHook : public QObject
+{
+public:
+    explicit ProgressShowHook(std::function<void(QProgressDialog *)> react) : m_react(std::move(react))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *progress = qobject_cast<QProgressDialog *>(watched); progress && event->type() == QEvent::Show)
+            m_react(progress);
+        return false;
+    }
+
+private:
+    std::function<void(QProgressDialog *)> m_react;
+};
+
 // The code a Show* call failed with, 0 when it returned.
 int failureOf(const std::function<void()> &show)
 {
@@ -121,6 +142,7 @@ private slots:
 
     void hourglassIsAStateNotAStack();
     void progressShowsOnlyForALongWait();
+    void progressGoesSafelyFromInsideItsOwnCall();
 
 private:
     QTemporaryDir m_settings;
@@ -589,6 +611,26 @@ void DialogsTest::progressShowsOnlyForALongWait()
     QCOMPARE(shownProgress()->value(), 400);
     pointer.SetHourglass(false);
     QVERIFY(!shownProgress());
+}
+
+// The work may end while the progress window runs a call of its own (here,
+// as it shows itself): the window goes, and is deleted only once that call
+// is over.
+void DialogsTest::progressGoesSafelyFromInsideItsOwnCall()
+{
+    QtMousePointer pointer;
+    bool ended = false;
+    QPointer<QProgressDialog> shown;
+    ProgressShowHook hook([&](QProgressDialog *progress) {
+        shown = progress;
+        pointer.SetHourglass(false);
+        ended = true;
+    });
+    pointer.SetHourglass(true);
+    pointer.ShowProgress(0, 100);
+    QTRY_VERIFY((pointer.ShowProgress(1, 100), ended));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTRY_VERIFY(!shown);
 }
 
 QTEST_MAIN(DialogsTest)

@@ -1,7 +1,9 @@
 #include "FileBytes.h"
 #include "ResourceLimit.h"
+#include "document/DocumentCommands.h"
 #include "document/DocumentTitle.h"
 #include "document/FileReadAhead.h"
+#include "document/RecentFiles.h"
 #include "document/Startup.h"
 #include "document/TextEncoding.h"
 #include "document/TextFile.h"
@@ -71,6 +73,9 @@ private slots:
     void readAheadOpensAsAReadInTheWindowDoes_data();
     void readAheadOpensAsAReadInTheWindowDoes();
     void readAheadRunsBesideTheWindowShowingItsProgress();
+    void cancelledReadLeavesTheDocumentAsItWas_data();
+    void cancelledReadLeavesTheDocumentAsItWas();
+    void cancelledReadAheadStopsReading();
     void failedWriteKeepsFileAndModifiedDocument_data();
     void failedWriteKeepsFileAndModifiedDocument();
     void westernCodePageRoundTripsEveryByte();
@@ -382,6 +387,7 @@ public:
             if (!m_allowed.wait_for(lock, std::chrono::minutes(1), [this] { return m_permits > 0; }))
                 throw PlatformError{ReadFailed, QStringLiteral("no piece was allowed")};
             --m_permits;
+            ++m_handed;
             lock.unlock();
             return use(piece, done, size);
         });
@@ -396,10 +402,18 @@ public:
         m_allowed.notify_one();
     }
 
+    // How many pieces the reader was handed.
+    int handed()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_handed;
+    }
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_allowed;
     int m_permits = 0;
+    int m_handed = 0;
 };
 
 // The text a decoder makes, as one string.
@@ -433,9 +447,106 @@ void DocumentTest::readAheadRunsBesideTheWindowShowingItsProgress()
     QCOMPARE(textArea.text, QStringLiteral("one two three"));
     QCOMPARE(editor.caption.caption, TitlePrefix + file);
     QVERIFY(!editor.context.document.DocumentModified);
+    // While no piece comes, the window shows again how far the read is.
+    QList<std::pair<qint64, qint64>> pieces;
+    for (const std::pair<qint64, qint64> &step : std::as_const(editor.pointer.progress)) {
+        if (step.first > 0 && (pieces.isEmpty() || pieces.last() != step))
+            pieces.append(step);
+    }
     const QList<std::pair<qint64, qint64>> shown = {{4, 13}, {8, 13}, {12, 13}};
-    QCOMPARE(editor.pointer.progress.first(3), shown);
+    QCOMPARE(pieces.first(3), shown);
     QVERIFY(editor.messageBox.calls.isEmpty());
+}
+
+void DocumentTest::cancelledReadLeavesTheDocumentAsItWas_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Open") << QStringLiteral("open");
+    QTest::newRow("a recent file") << QStringLiteral("recent");
+    QTest::newRow("a dropped file") << QStringLiteral("drop");
+    QTest::newRow("the file named at startup, read ahead") << QStringLiteral("startup");
+}
+
+// However the read began, the user's cancel at its first progress leaves
+// text, title, modified flag and recent list as they were, and says nothing.
+void DocumentTest::cancelledReadLeavesTheDocumentAsItWas()
+{
+    QFETCH(QString, way);
+    const QString file = QStringLiteral("/docs/long.txt");
+    FakeTextArea textArea;
+    GatedTextFiles files;
+    files.pieceSize = 4;
+    files.files.insert(file, "a long file, read in pieces");
+    FakeEditor editor(textArea, files);
+    AddRecentFile(editor.context, QStringLiteral("/docs/other.txt"));
+    if (way == QLatin1String("recent"))
+        AddRecentFile(editor.context, file);
+    textArea.text = QStringLiteral("kept");
+    editor.caption.caption = TitlePrefix + QStringLiteral("/docs/kept.txt");
+    const QStringList recent = editor.recentMenu.shownEntries();
+    // The first piece comes; the user cancels once it shows.
+    files.allow();
+    editor.pointer.onProgress = [&editor] {
+        if (editor.pointer.progress.last().first > 0)
+            editor.pointer.cancelled = true;
+    };
+
+    std::optional<FileReadAhead> readAhead;
+    if (way == QLatin1String("open")) {
+        editor.dialog.willChooseFile(file);
+        OpenCommand(editor.context);
+    } else if (way == QLatin1String("recent")) {
+        QCOMPARE(editor.recentMenu.Caption(1), file);
+        RecentFileCommand(editor.context, 1);
+    } else if (way == QLatin1String("drop")) {
+        OpenFileCommand(editor.context, file);
+    } else {
+        readAhead.emplace(files, editor.memory, file, textArea.NewText());
+        StartDocument(editor.context, file, &*readAhead);
+        // A read ahead that went on would end now.
+        for (int piece = 0; piece < 10; ++piece)
+            files.allow();
+    }
+
+    QVERIFY(editor.pointer.cancelOffered);
+    QCOMPARE(textArea.text, QStringLiteral("kept"));
+    QCOMPARE(editor.caption.caption, TitlePrefix + QStringLiteral("/docs/kept.txt"));
+    QVERIFY(!editor.context.document.DocumentModified);
+    QCOMPARE(editor.recentMenu.shownEntries(), recent);
+    QVERIFY(editor.messageBox.calls.isEmpty());
+    QVERIFY(!editor.pointer.hourglass);
+}
+
+// The read begun at startup may stall, and the window still takes the
+// user's cancel meanwhile; the read then stops at its next piece, and the
+// rest of the file is never read.
+void DocumentTest::cancelledReadAheadStopsReading()
+{
+    const QString file = QStringLiteral("/docs/a.txt");
+    FakeTextArea textArea;
+    GatedTextFiles files;
+    files.pieceSize = 1;
+    files.files.insert(file, QByteArray(100, 'x'));
+    FakeEditor editor(textArea, files);
+    // The first piece shown three times: the read stalls after it.
+    editor.pointer.onProgress = [&editor] {
+        if (editor.pointer.progress.count({1, 100}) == 3)
+            editor.pointer.cancelled = true;
+    };
+
+    {
+        FileReadAhead readAhead(files, editor.memory, file, textArea.NewText());
+        files.allow();
+        QVERIFY(!ReadTextFile(editor.context, file, &readAhead));
+        // Were the read to go on, it would take every piece now.
+        for (int piece = 0; piece < 100; ++piece)
+            files.allow();
+    }
+
+    // The piece in hand when the user cancelled, and the one after it.
+    QCOMPARE(files.handed(), 2);
+    QVERIFY(textArea.text.isEmpty());
+    QCOMPARE(editor.caption.caption, QStringLiteral("Fernmoss - Untitled"));
 }
 
 void DocumentTest::failedWriteKeepsFileAndModifiedDocument_data()

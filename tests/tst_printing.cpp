@@ -159,9 +159,11 @@ private slots:
     void printerSetupShowsTheSetupFormAndIgnoresFailures();
     void printFailureShowsOneMessageAndChangesNothing();
     void printSendsTheWholeTextUnderTheHourglass();
+    void cancelledPrintIsDroppedWhole();
 
     void qtSurfaceWithoutPrinterSaysSo();
     void qtSurfaceReportsAnOutputFileItCannotWrite();
+    void qtSurfaceAbortSendsNothingOn();
     void qtSurfaceWrapsWordsAtThePageWidthInTheFont_data();
     void qtSurfaceWrapsWordsAtThePageWidthInTheFont();
     void qtSurfaceKeepsTheLinesOfTheText();
@@ -335,6 +337,24 @@ void tst_printing::printSendsTheWholeTextUnderTheHourglass()
     QVERIFY(!editor.context.document.DocumentModified);
 }
 
+// The user cancels after the first word: the document is dropped, never
+// ended, so nothing of it reaches the printer.
+void tst_printing::cancelledPrintIsDroppedWhole()
+{
+    FakeEditor editor;
+    editor.hold(QStringLiteral("one two three four"), QStringLiteral("/docs/a.txt"), false);
+    editor.pointer.onProgress = [&editor] { editor.pointer.cancelled = true; };
+
+    PrintCommand(editor.context);
+
+    QVERIFY(editor.pointer.cancelOffered);
+    QCOMPARE(editor.pointer.progress.size(), 1);
+    QCOMPARE(editor.printer.calls.last(), QStringLiteral("Abort"));
+    QVERIFY(!editor.printer.calls.contains(QStringLiteral("EndDoc")));
+    QVERIFY(editor.messageBox.calls.isEmpty());
+    QVERIFY(!editor.pointer.hourglass);
+}
+
 // main() points the print system at a server that does not exist, so Qt
 // knows no printer here, as on a machine without a print server.
 void tst_printing::qtSurfaceWithoutPrinterSaysSo()
@@ -380,6 +400,25 @@ void tst_printing::qtSurfaceReportsAnOutputFileItCannotWrite()
     surface.Print(QStringLiteral(" word"));
     surface.EndDoc();
     QVERIFY(QFileInfo(path).size() > 0);
+}
+
+// An aborted document leaves no file behind, and the next one prints.
+void tst_printing::qtSurfaceAbortSendsNothingOn()
+{
+    QPrinter printer;
+    const QString path = m_dir.filePath(QStringLiteral("aborted.pdf"));
+    printer.setOutputFileName(path);
+    QtPrintSurface surface([&printer]() -> QPrinter & { return printer; });
+
+    surface.Print(QStringLiteral(" half"));
+    surface.EndLine();
+    surface.Abort();
+    QVERIFY(!printer.paintingActive());
+    QVERIFY(!QFile::exists(path));
+
+    surface.Print(QStringLiteral(" whole"));
+    surface.EndDoc();
+    QCOMPARE(pdfPages(path), QList<QStringList>{{QStringLiteral("whole")}});
 }
 
 void tst_printing::qtSurfaceWrapsWordsAtThePageWidthInTheFont_data()

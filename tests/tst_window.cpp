@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -167,12 +168,27 @@ private slots:
     void runningOutOfMemoryIsTold_data();
     void runningOutOfMemoryIsTold();
 
+    void keysDuringLongWorkWaitForIt();
+    void commandDuringLongWorkWaitsForIt();
+    void dropDuringLongWorkIsRefused();
+    void clickOnTheBusyWindowIsRefused();
+    void closeDuringLongWork_data();
+    void closeDuringLongWork();
+    void escapeCancelsOnlyWhatMayBeCancelled_data();
+    void escapeCancelsOnlyWhatMayBeCancelled();
+    void progressWindowCancels_data();
+    void progressWindowCancels();
+    void longPasteGoesToItsEnd();
+
 private:
     QAction *entry(const QString &name) const;
     // Cuts every entry off its command, so a test sees which entries ran
     // without running the commands themselves. Spies by entry name.
     void isolateCommands();
     bool textAreaHasFocus() const;
+    MousePointer &pointer() const { return window->context().mousePointer; }
+    // The progress window, once it shows.
+    static QProgressDialog *shownProgress();
 
     FakeShellOpen m_shell;
     FakeProcessStarter m_processes;
@@ -236,6 +252,15 @@ void tst_window::isolateCommands()
 bool tst_window::textAreaHasFocus() const
 {
     return QApplication::focusWidget() == txtNote;
+}
+
+QProgressDialog *tst_window::shownProgress()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
 }
 
 void tst_window::menuTreeAtStart()
@@ -909,6 +934,208 @@ void tst_window::runningOutOfMemoryIsTold()
 
     QCOMPARE(told, QStringLiteral("Fernmoss|There is not enough memory to finish this. The text was left as it was."));
     QCOMPARE(txtNote->textLength(), length);
+}
+
+// Keys typed while the editor is busy are carried out once it is done, in
+// the order they came, the window's shortcuts among them: "a", Ctrl+A, "b"
+// leave "b".
+void tst_window::keysDuringLongWorkWaitForIt()
+{
+    txtNote->setFocus();
+    {
+        Hourglass busy(pointer());
+        QTest::keyClick(window->windowHandle(), Qt::Key_A);
+        QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window->windowHandle(), Qt::Key_B);
+        QCoreApplication::processEvents();
+        QCOMPARE(txtNote->text(), QString());
+    }
+    QTRY_COMPARE(txtNote->text(), QStringLiteral("b"));
+}
+
+// A command queued before the work began (a dropped file's open) runs once
+// the work is done, never inside it.
+void tst_window::commandDuringLongWorkWaitsForIt()
+{
+    bool ran = false;
+    {
+        Hourglass busy(pointer());
+        QMetaObject::invokeMethod(
+            window.get(), [&] { window->RunCommand([&] { ran = true; }); }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+    }
+    QTRY_VERIFY(ran);
+}
+
+// A file dragged onto the busy window is refused, as it comes: through the
+// window. Once the work is done the window takes it again.
+void tst_window::dropDuringLongWorkIsRefused()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("dropped.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("dropped text") == 12);
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint point = txtNote->viewport()->mapTo(window.get(), txtNote->viewport()->rect().center());
+    const auto drag = [&] {
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &enter);
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    };
+
+    {
+        Hourglass busy(pointer());
+        QVERIFY(!drag());
+    }
+    QVERIFY(drag());
+    QTRY_COMPARE(txtNote->text(), QStringLiteral("dropped text"));
+}
+
+// A click on a toolbar button of the busy window does nothing, then or
+// later: the hourglass over the window says why.
+void tst_window::clickOnTheBusyWindowIsRefused()
+{
+    isolateCommands();
+    auto *print = picToolbar->findChild<QToolButton *>(QStringLiteral("imgPrintButton"));
+    QVERIFY(print);
+    const QPoint point = print->mapTo(window.get(), print->rect().center());
+    {
+        Hourglass busy(pointer());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(m_triggered.isEmpty());
+    // The same click on the window at rest prints.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    QTRY_COMPARE(m_triggered, (QHash<QString, int>{{QStringLiteral("mnuPrint"), 1}}));
+}
+
+void tst_window::closeDuringLongWork_data()
+{
+    QTest::addColumn<bool>("cancellable");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("a load stops, then the window closes") << true << false;
+    QTest::newRow("an edit goes on, then the save prompt, No") << false << true;
+}
+
+// The window manager's close while the editor is busy: work that may be
+// cancelled is told to stop, and the close, with its save prompt, comes once
+// the work is done.
+void tst_window::closeDuringLongWork()
+{
+    QFETCH(bool, cancellable);
+    QFETCH(bool, modified);
+    window->context().document.DocumentModified = modified;
+    QString asked;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    answering.start(10);
+
+    {
+        Hourglass busy(pointer(), cancellable ? Hourglass::Cancellable : Hourglass::Uncancellable);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window->windowHandle(), &close);
+        QCOMPARE(pointer().ShowProgress(1, 2), !cancellable);
+        QVERIFY(window->isVisible());
+        QVERIFY(asked.isEmpty());
+    }
+    QTRY_VERIFY(!window->isVisible());
+    QCOMPARE(asked.isEmpty(), !modified);
+}
+
+void tst_window::escapeCancelsOnlyWhatMayBeCancelled_data()
+{
+    QTest::addColumn<bool>("cancellable");
+    QTest::newRow("a load or a print") << true;
+    QTest::newRow("an edit") << false;
+}
+
+void tst_window::escapeCancelsOnlyWhatMayBeCancelled()
+{
+    QFETCH(bool, cancellable);
+    txtNote->setFocus();
+    {
+        Hourglass busy(pointer(), cancellable ? Hourglass::Cancellable : Hourglass::Uncancellable);
+        QVERIFY(pointer().ShowProgress(1, 100));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(pointer().ShowProgress(2, 100), !cancellable);
+    }
+    // The Escape was the work's; nothing of it waits.
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+    QCoreApplication::processEvents();
+    QCOMPARE(txtNote->text(), QString());
+}
+
+void tst_window::progressWindowCancels_data()
+{
+    QTest::addColumn<bool>("cancellable");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("a load or a print: Cancel clicked") << true << true;
+    QTest::newRow("a load or a print: Return at the progress") << true << false;
+    QTest::newRow("an edit: no Cancel, the keys and closing do nothing") << false << false;
+}
+
+// The progress window of work that may be cancelled has a Cancel button
+// that cancels it, clicked or by its keys; that of an edit has none, and
+// its keys or closing it leave it showing.
+void tst_window::progressWindowCancels()
+{
+    QFETCH(bool, cancellable);
+    QFETCH(bool, clicked);
+    Hourglass busy(pointer(), cancellable ? Hourglass::Cancellable : Hourglass::Uncancellable);
+    QVERIFY(pointer().ShowProgress(0, 100));
+    QTRY_VERIFY((pointer().ShowProgress(1, 100), shownProgress()));
+    QProgressDialog *progress = shownProgress();
+    auto *cancel = progress->findChild<QPushButton *>();
+    QCOMPARE(cancel != nullptr, cancellable);
+    if (clicked) {
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    } else {
+        QTest::keyClick(progress->windowHandle(), Qt::Key_Return);
+    }
+    if (!cancellable) {
+        QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(progress->windowHandle(), &close);
+        QVERIFY(progress->isVisible());
+    }
+    QCOMPARE(pointer().ShowProgress(2, 100), !cancellable);
+}
+
+// A long paste cannot be cancelled: Escape during it leaves it to its end,
+// and a key typed during it comes after it.
+void tst_window::longPasteGoesToItsEnd()
+{
+    const qsizetype length = 9 << 20;
+    QApplication::clipboard()->setText(QString(length, u'p'));
+    txtNote->setFocus();
+    bool typed = false;
+    connect(txtNote, &PlainTextArea::editProgress, this, [&] {
+        if (std::exchange(typed, true))
+            return;
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTest::keyClick(window->windowHandle(), Qt::Key_X);
+    });
+
+    entry(QStringLiteral("mnuEditPaste"))->trigger();
+    QApplication::clipboard()->clear();
+
+    QVERIFY(typed);
+    QCOMPARE(txtNote->textLength(), length);
+    QTRY_COMPARE(txtNote->textLength(), length + 1);
+    QCOMPARE(txtNote->text().back(), QLatin1Char('x'));
 }
 
 QTEST_MAIN(tst_window)

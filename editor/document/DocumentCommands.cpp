@@ -29,11 +29,12 @@ bool DocumentKept(EditorContext &context)
     return context.document.DocumentModified && !SaveDocument(context);
 }
 
-// The chosen file becomes the document and goes on the recent-file list.
+// The chosen file becomes the document and goes on the recent-file list,
+// unless the user cancelled the read.
 void ReadChosenFile(EditorContext &context, const QString &path)
 {
-    ReadTextFile(context, path);
-    AddRecentFile(context, path);
+    if (ReadTextFile(context, path))
+        AddRecentFile(context, path);
 }
 
 } // namespace

@@ -32,7 +32,8 @@ public:
     // Waits for the read to end, handing how far it has come to `progress`
     // on the calling thread meanwhile. Then hands over the text, or nothing
     // when the file is not valid Unicode; what the read threw is thrown
-    // here. Once only.
+    // here. Once only. What `progress` throws (the user cancelled) stops the
+    // read at its next piece, and passes on.
     std::unique_ptr<TextArea::TextSink> take(const ReadProgress &progress);
     // The encoding of the text that take handed over.
     FileEncoding encoding() const { return *m_encoding; }
@@ -51,6 +52,7 @@ private:
     bool m_finished = false;
     std::optional<FileEncoding> m_encoding;
     FileStamp m_stamp;
+    bool m_cancelled = false;
     std::exception_ptr m_error;
     // Last, so that it starts once everything it uses is made.
     std::thread m_thread;

@@ -13,10 +13,14 @@
 
 namespace {
 
-// Shows how far a read has come while the hourglass shows.
+// Shows how far a read has come while the hourglass shows. A read the user
+// cancels stops there, failing as a cancelled dialog does.
 ReadProgress ShowingProgress(EditorContext &context)
 {
-    return [&context](qint64 done, qint64 size) { context.mousePointer.ShowProgress(done, size); };
+    return [&context](qint64 done, qint64 size) {
+        if (!context.mousePointer.ShowProgress(done, size))
+            ThrowDialogCancelled();
+    };
 }
 
 // Loads the file into the text area in one encoding, the title following
@@ -188,11 +192,11 @@ void TellOfKeptCopies(EditorContext &context, const QString &path)
 
 } // namespace
 
-void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *readAhead)
+bool ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *readAhead)
 {
     StepGuard guard;
     {
-        Hourglass hourglass(context.mousePointer);
+        Hourglass hourglass(context.mousePointer, Hourglass::Cancellable);
         guard.run([&] {
             // A file that is not valid UTF-8, nor UTF-16 after its mark, is
             // read again in an 8-bit code page, so that no byte is lost.
@@ -210,24 +214,27 @@ void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *re
         // file holds, so it is not.
         context.document.DocumentModified = false;
         TellOfKeptCopies(context, path);
-        return;
+        return true;
+    case kDialogCancelled:
+        // Cancelled before the text was taken: the document is as it was.
+        return false;
     case TextFiles::OpenFailed:
         context.messageBox.Show(QStringLiteral("Can't open file: ") + path, MessageBox::OkOnly);
-        return;
+        return true;
     case TextFiles::ReadFailed:
         // A file that opened but could not be read whole leaves the window
         // with its title and text.
         context.messageBox.Show(QStringLiteral("Can't read file: ") + path + QStringLiteral("\n\n")
                                     + guard.lastDescription(),
                                 MessageBox::OkWarning);
-        return;
+        return true;
     default:
         // Refused before its text was taken: not a file, or too large for
         // the memory left.
         context.messageBox.Show(QStringLiteral("Can't open file: ") + path + QStringLiteral("\n\n")
                                     + guard.lastDescription(),
                                 MessageBox::OkWarning);
-        return;
+        return true;
     }
 }
 

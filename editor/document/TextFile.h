@@ -8,8 +8,9 @@ struct EditorContext;
 // Replaces the document with the file at path and titles the window with
 // the path; or tells the user the file cannot be opened or read, and leaves
 // the document as it was. A read of that file begun before, when given,
-// takes the place of the first read.
-void ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *readAhead = nullptr);
+// takes the place of the first read. The user may cancel a long read; then
+// the document is as it was, nothing is told, and the answer is false.
+bool ReadTextFile(EditorContext &context, const QString &path, FileReadAhead *readAhead = nullptr);
 
 // Writes the text and one line break to the file at path and titles the
 // window with the path; or tells the user why the write failed, leaving the

@@ -20,6 +20,7 @@ public:
     void Print(const QString &text) override { surface().Print(text); }
     void EndLine() override { surface().EndLine(); }
     void EndDoc() override { surface().EndDoc(); }
+    void Abort() override { surface().Abort(); }
 
 private:
     PrintSurface &surface() const { return m_system().Surface(); }

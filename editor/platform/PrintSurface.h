@@ -46,4 +46,7 @@ public:
     virtual void EndLine() = 0;
     // Completes the document and hands it to the printer.
     virtual void EndDoc() = 0;
+    // Drops the document under way: nothing of it reaches the printer, and
+    // the next print begins a new one.
+    virtual void Abort() = 0;
 };

@@ -1,30 +1,46 @@
 #pragma once
 
+#include "HeldInput.h"
 #include "MousePointer.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
+
+#include <functional>
 
 // The hourglass as the application's override cursor. Like the pointer it
 // stands for, it is a state, not a stack: switching it on twice needs one
 // switch off, and switching it off when it is off leaves any other override
 // cursor alone.
 //
-// Progress shows in a dialog with a bar, once the wait promises to last
-// more than half a second; it blocks the editor's windows while it shows,
-// and goes with the hourglass.
+// While it shows, the user's input waits (HeldInput) and is carried out
+// once it goes. Progress shows in a window with a bar, and a Cancel button
+// where the work may be cancelled, once the wait promises to last more than
+// half a second; it goes with the hourglass. Meanwhile the windows repaint.
 class QtMousePointer : public MousePointer
 {
 public:
-    QtMousePointer() = default;
+    QtMousePointer();
     ~QtMousePointer() override;
     QtMousePointer(const QtMousePointer &) = delete;
     QtMousePointer &operator=(const QtMousePointer &) = delete;
 
     void SetHourglass(bool on) override;
-    void ShowProgress(qint64 done, qint64 total) override;
+    void OfferCancel() override;
+    bool ShowProgress(qint64 done, qint64 total) override;
+
+    // Runs `command` now, or once the work under way is done and the input
+    // that waited for it carried out.
+    void AfterWork(std::function<void()> command) { m_input.later(std::move(command)); }
 
 private:
+    void cancel();
+
     bool m_hourglass = false;
+    bool m_cancellable = false;
+    bool m_cancelled = false;
+    HeldInput m_input{[this] { cancel(); }};
+    QElapsedTimer m_sinceEvents;
     QPointer<QProgressDialog> m_progress;
 };

@@ -52,10 +52,7 @@ QtPrintSurface::QtPrintSurface(PrinterSource printer)
 QtPrintSurface::~QtPrintSurface()
 {
     // A document still open when the window goes is dropped, not sent.
-    if (m_painter.isActive()) {
-        m_printer().abort();
-        m_painter.end();
-    }
+    drop();
 }
 
 void QtPrintSurface::SetDocumentName(const QString &name)
@@ -228,19 +225,28 @@ qreal QtPrintSurface::advance(QStringView segment, qreal x, QPainter *painter) c
     return x;
 }
 
+void QtPrintSurface::Abort()
+{
+    drop();
+}
+
+void QtPrintSurface::drop()
+{
+    m_x = m_y = 0;
+    if (!m_painter.isActive())
+        return;
+    m_printer().abort();
+    if (m_painter.isActive())
+        m_painter.end();
+    // What was written of an output file is no document.
+    if (!m_printer().outputFileName().isEmpty())
+        QFile::remove(m_printer().outputFileName());
+}
+
 // Drops the document so that nothing half-printed is sent on, then reports.
 void QtPrintSurface::fail(const QString &description)
 {
-    m_x = m_y = 0;
-    const bool begun = m_painter.isActive();
-    if (begun) {
-        m_printer().abort();
-        if (m_painter.isActive())
-            m_painter.end();
-    }
-    // What was written of an output file is no document.
-    if (begun && !m_printer().outputFileName().isEmpty())
-        QFile::remove(m_printer().outputFileName());
+    drop();
     throw PlatformError{PrinterFailed, description};
 }
 

@@ -39,6 +39,7 @@ public:
     void Print(const QString &text) override;
     void EndLine() override;
     void EndDoc() override;
+    void Abort() override;
 
 private:
     void beginDocument();
@@ -49,6 +50,8 @@ private:
     // The position after the line segment `segment` (no line breaks)
     // printed from x; drawn with the painter when one is given.
     qreal advance(QStringView segment, qreal x, QPainter *painter) const;
+    // Drops the document under way, and what was written of its file.
+    void drop();
     [[noreturn]] void fail(const QString &description);
     QString failureDescription() const;
 

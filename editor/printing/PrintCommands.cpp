@@ -10,7 +10,7 @@
 void PrintCommand(EditorContext &context)
 {
     try {
-        Hourglass busy(context.mousePointer);
+        Hourglass busy(context.mousePointer, Hourglass::Cancellable);
         // The job is named after the document: its file's name, or
         // "Untitled".
         context.printer.SetDocumentName(QFileInfo(DocumentName(context.caption.Caption())).fileName());

@@ -130,7 +130,11 @@ void PrintText(EditorContext &context, QString text)
             printer.EndLine();
             PrintLine(printer, lines[i]);
         }
-        context.mousePointer.ShowProgress(total - remaining.size(), total);
+        // A print the user cancels is dropped whole, never sent on in part.
+        if (!context.mousePointer.ShowProgress(total - remaining.size(), total)) {
+            printer.Abort();
+            return;
+        }
     }
     printer.EndDoc();
 }

@@ -16,6 +16,7 @@ QString NextWord(QString &text, const QString &delimiter);
 // inside a word ends the printed line there, and every line begins with a
 // space, so all lines start at one left edge. A line of a word wider than
 // the whole page is broken at the last character that fits, so none runs
-// off the paper. Shows its progress beside the hourglass. Throws the
-// printer's PlatformError.
+// off the paper. Shows its progress beside the hourglass; when the user
+// cancels, the document is dropped, not ended. Throws the printer's
+// PlatformError.
 void PrintText(EditorContext &context, QString text);

@@ -104,8 +104,12 @@ void frmSDI::Form_Load(const QString &argumentText, FileReadAhead *readAhead)
     show();
     // A named file is read once the window is on the screen, where the window
     // manager placed it: a message about the file is centred over it rather
-    // than over the corner where the window was before it was placed.
+    // than over the corner where the window was before it was placed. The
+    // editor is busy from here on: what the user does meanwhile waits for
+    // the file.
+    std::optional<Hourglass> busy;
     if (!argumentText.isEmpty()) {
+        busy.emplace(m_mousePointer);
         QDeadlineTimer patience(2000);
         while (!windowHandle()->isExposed() && !patience.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(patience.remainingTime()));
@@ -195,7 +199,7 @@ bool frmSDI::TakeFileDrop(QEvent *event)
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
     if (type == QEvent::Drop)
-        QMetaObject::invokeMethod(this, [this, path] { RunCommand([&] { OpenFileCommand(m_context, path); }); },
+        QMetaObject::invokeMethod(this, [this, path] { RunCommand([this, path] { OpenFileCommand(m_context, path); }); },
                                   Qt::QueuedConnection);
     return true;
 }
@@ -222,13 +226,18 @@ void frmSDI::txtNote_Change()
     m_context.document.DocumentModified = true;
 }
 
+// A command that comes while a long piece of work runs (a drop queued
+// before it began) waits until that work is done: every command runs to its
+// end before the next one begins.
 void frmSDI::RunCommand(const std::function<void()> &command)
 {
-    try {
-        command();
-    } catch (const std::bad_alloc &) {
-        ShowOutOfMemory();
-    }
+    m_mousePointer.AfterWork([this, command] {
+        try {
+            command();
+        } catch (const std::bad_alloc &) {
+            ShowOutOfMemory();
+        }
+    });
 }
 
 void frmSDI::ShowOutOfMemory()
@@ -239,7 +248,7 @@ void frmSDI::ShowOutOfMemory()
 
 // A long edit shows the hourglass and its progress however it came: the
 // Paste command shows the hourglass already, a middle-click paste or a drop
-// gets it here.
+// gets it here. An edit cannot be cancelled half made: it goes on to its end.
 void frmSDI::ShowEditProgress(qint64 done, qint64 total)
 {
     if (!m_editHourglass)

@@ -55,8 +55,9 @@ public:
 
     EditorContext &context() { return m_context; }
 
-    // Runs the command of a menu entry or toolbar button. One that runs out
-    // of memory stops there and says so; the text is as it was.
+    // Runs the command of a menu entry or toolbar button, or, while a long
+    // piece of work runs, once it is done. One that runs out of memory stops
+    // there and says so; the text is as it was.
     void RunCommand(const std::function<void()> &command);
 
 protected:

@@ -8,7 +8,9 @@
 #include <utility>
 
 // Records every switch of the hourglass, in order, and the progress shown;
-// onProgress, when set, is called after each.
+// onProgress, when set, is called after each. Once `cancelled` is set (by
+// onProgress, say), the work is told that the user cancelled it, if it
+// offered a cancel.
 class FakeMousePointer : public MousePointer
 {
 public:
@@ -16,17 +18,24 @@ public:
     {
         changes.append(on);
         hourglass = on;
+        if (on)
+            cancelOffered = false;
     }
 
-    void ShowProgress(qint64 done, qint64 total) override
+    void OfferCancel() override { cancelOffered = true; }
+
+    bool ShowProgress(qint64 done, qint64 total) override
     {
         progress.append({done, total});
         if (onProgress)
             onProgress();
+        return !(cancelOffered && cancelled);
     }
 
     QList<bool> changes;
     QList<std::pair<qint64, qint64>> progress;
     std::function<void()> onProgress;
     bool hourglass = false;
+    bool cancelOffered = false;
+    bool cancelled = false;
 };

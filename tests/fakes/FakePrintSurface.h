@@ -40,6 +40,11 @@ public:
         record(QStringLiteral("EndDoc"));
         x = 0;
     }
+    void Abort() override
+    {
+        record(QStringLiteral("Abort"));
+        x = 0;
+    }
 
     // The printed lines, as the page would show them.
     QStringList printedLines() const
