@@ -8,7 +8,7 @@
 // `total` that stays as first told: 0 at the start, never less than told
 // before, the total once the edit is made. The work is counted in units of
 // text gone through, each weighed by what its step does with it (kRead,
-// kWrite). It is estimated before the first step; a step that finds more or
+// kIndex, kWrite). It is estimated before the first step; a step that finds more or
 // less to do than estimated (line breaks to convert, a text to widen) plans
 // the rest again, and the rest then fills what is left of the total.
 class EditProgress
@@ -17,10 +17,14 @@ public:
     using Tell = std::function<void(qint64 done, qint64 total)>;
     // The work between two tellings; an edit of less work tells nothing.
     static constexpr qsizetype kProgressStep = 4 * 1024 * 1024;
-    // What a unit costs a step that reads it (a scan), and one that writes
-    // it (a copy, most of it the memory it takes).
+    // What a unit costs a step, as measured on texts of hundreds of
+    // megabytes: reading it (a scan for breaks, a move within the storage)
+    // about a nanosecond; reading it and indexing the lines it starts about
+    // four times that; copying it into memory just taken, which the system
+    // must first hand over, about eight times.
     static constexpr qsizetype kRead = 1;
-    static constexpr qsizetype kWrite = 4;
+    static constexpr qsizetype kIndex = 4;
+    static constexpr qsizetype kWrite = 8;
 
     // Tells 0 of the work at once when it is long.
     EditProgress(qsizetype work, Tell tell);

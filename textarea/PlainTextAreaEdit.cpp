@@ -122,7 +122,8 @@ void PlainTextArea::replaceWithIncoming(qsizetype from, qsizetype to, const QStr
 
 // A text whose characters are whole and whose breaks are the document's
 // comes back as the same string, sharing its units: a pasted text of
-// hundreds of megabytes is not copied for nothing.
+// hundreds of megabytes is not copied for nothing. Most texts hold no
+// surrogate at all, which a fast scan tells.
 QString PlainTextArea::incomingText(const QString &text, EditProgress *progress) const
 {
     bool surrogates = false;
@@ -132,10 +133,13 @@ QString PlainTextArea::incomingText(const QString &text, EditProgress *progress)
         if (progress)
             progress->advance(stretch * EditProgress::kRead);
     }
-    if (surrogates && progress)
+    // Only a text with a half that came alone is copied.
+    if (!surrogates || QStringView(text).isValidUtf16())
+        return withDocumentBreaks(text, progress);
+    if (progress)
         progress->replan(text.size() * EditProgress::kWrite);
-    const QString whole = surrogates ? withoutLoneSurrogates(text) : text;
-    if (surrogates && progress)
+    const QString whole = withoutLoneSurrogates(text);
+    if (progress)
         progress->advance(text.size() * EditProgress::kWrite);
     return withDocumentBreaks(whole, progress);
 }

@@ -351,7 +351,7 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, Edi
     const qsizetype place = qBound(from, m_gapStart, from + length);
     for (qsizetype left = qAbs(m_gapStart - place); left > 0; left -= kEditStretch) {
         moveGapTo(m_gapStart < place ? qMin(place, m_gapStart + kEditStretch) : qMax(place, m_gapStart - kEditStretch));
-        advance(qMin(left, kEditStretch) * EditProgress::kWrite);
+        advance(qMin(left, kEditStretch) * EditProgress::kRead);
     }
     const qsizetype inFront = qMin(text.size(), place - from);
     for (qsizetype done = inFront; done < text.size(); done += kEditStretch) {
@@ -384,7 +384,7 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, Edi
             if (text[i] == u'\n' || text[i + 1] != u'\n')
                 found.push_back(from + i + 1);
         });
-        advance((stretchEnd - stretch) * EditProgress::kRead);
+        advance((stretchEnd - stretch) * EditProgress::kIndex);
     }
     for (qsizetype position = qMax(end, from + 1); position <= scanEnd; ++position) {
         if (startsLine(position))
@@ -402,8 +402,10 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, Edi
 qsizetype TextBuffer::replaceWork(qsizetype from, qsizetype length, qsizetype inserted) const
 {
     const qsizetype place = qBound(from, m_gapStart, from + length);
+    const qsizetype inFront = qMin(inserted, place - from);
     return (m_wide ? 0 : inserted * EditProgress::kRead) + growthWork(inserted)
-           + (qAbs(m_gapStart - place) + inserted) * EditProgress::kWrite + inserted * EditProgress::kRead;
+           + (qAbs(m_gapStart - place) + inFront) * EditProgress::kRead + (inserted - inFront) * EditProgress::kWrite
+           + inserted * EditProgress::kIndex;
 }
 
 void TextBuffer::writeUnits(qsizetype index, QStringView text)

@@ -368,12 +368,12 @@ void TextAreaTest::loadedTextIsTakenWhole()
         return loader;
     };
 
-    area->takeText(*load());
+    QVERIFY(area->takeText(*load()));
     QCOMPARE(area->text(), QStringLiteral("new\r\ntext"));
     QCOMPARE(area->lineBreak(), QStringLiteral("\r\n"));
     QCOMPARE(area->selectionStart(), 0);
     QCOMPARE(changes, 1);
-    area->takeText(*load());
+    QVERIFY(area->takeText(*load()));
     QCOMPARE(changes, 1);
 }
 
@@ -1189,15 +1189,22 @@ void TextAreaTest::incomingTextKeepsCharactersWhole_data()
     // gets the first half.
     QString astralFromATool = QStringLiteral("\U0001F600");
     astralFromATool.resize(1);
-    const std::pair<const char *, std::pair<QString, QString>> cases[] = {
-        {"a high half without its pair", {QStringLiteral("x\xD83D"), QStringLiteral("axb")}},
-        {"a low half without its pair", {QStringLiteral("\xDE00x\xD83D\xD83Dy"), QStringLiteral("axyb")}},
-        {"one astral character from a tool", {astralFromATool, QStringLiteral("ab")}},
-        {"a whole pair", {QStringLiteral("\U0001F600"), QStringLiteral("a\U0001F600b")}},
+    const struct
+    {
+        QString name;
+        QString incoming;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("a high half without its pair"), QStringLiteral("x\xD83D"), QStringLiteral("axb")},
+        {QStringLiteral("low and high halves without their pairs"), QStringLiteral("\xDE00x\xD83D\xD83Dy"),
+         QStringLiteral("axyb")},
+        {QStringLiteral("one astral character from a tool"), astralFromATool, QStringLiteral("ab")},
+        {QStringLiteral("a whole pair"), QStringLiteral("\U0001F600"), QStringLiteral("a\U0001F600b")},
     };
-    for (const char *way : {"paste", "drop", "middle click", "assistive tool", "input method", "key"}) {
-        for (const auto &[name, texts] : cases)
-            QTest::addRow("%s, %s", way, name) << QString::fromLatin1(way) << texts.first << texts.second;
+    for (const QString &way : {QStringLiteral("paste"), QStringLiteral("drop"), QStringLiteral("middle click"),
+                              QStringLiteral("assistive tool"), QStringLiteral("input method"), QStringLiteral("key")}) {
+        for (const auto &row : cases)
+            QTest::newRow(qPrintable(way + QStringLiteral(", ") + row.name)) << way << row.incoming << row.expected;
     }
 }
 
@@ -1449,7 +1456,7 @@ void TextAreaTest::horizontalRangeHoldsTheWidestLine()
     } else if (how == QLatin1String("loaded")) {
         PlainTextArea::Loader loader;
         loader.append(text);
-        area->takeText(loader);
+        QVERIFY(area->takeText(loader));
     } else {
         area->setText(shortLines + shortLines);
         QCOMPARE(sideways->maximum(), 0);
