@@ -240,6 +240,8 @@ private:
     // The same with text from outside (a paste, a drop, an input method, an
     // assistive tool): whole characters with the document's line breaks.
     void replaceWithIncoming(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind);
+    // Text from outside as it goes in: a half of a surrogate pair that came
+    // without its other half left out, the breaks made the document's.
     QString incomingText(const QString &text, EditProgress *progress = nullptr) const;
     // The work replace estimates for an edit, in EditProgress terms.
     qsizetype editWork(qsizetype from, qsizetype to, qsizetype inserted) const;
