@@ -40,7 +40,8 @@ void load(PlainTextArea &area, qsizetype lines)
             piece.clear();
         }
     }
-    area.takeText(loader);
+    if (!area.takeText(loader))
+        qFatal("the text area refused the text");
 }
 
 void press(PlainTextArea &area, Qt::Key key, const QString &text)

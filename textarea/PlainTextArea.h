@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlMarks.h"
+#include "EditProgress.h"
 #include "TextFind.h"
 #include "TextBuffer.h"
 #include "TextRows.h"
@@ -42,7 +43,9 @@ public:
 
     // The text exactly as assigned and edited. Positions and lengths count
     // UTF-16 units, a CR LF pair counting two. An edit that runs out of
-    // memory throws std::bad_alloc and leaves the area as it was.
+    // memory throws std::bad_alloc and leaves the area as it was: text,
+    // caret, selection, undo and the text handed out to other programs.
+    // While a long edit tells its progress, the area takes no other edit.
     QString text() const;
     // Replaces everything and empties the undo history.
     void setText(const QString &text);
@@ -65,8 +68,9 @@ public:
     };
     // setText with the text built in the loader, taken with no copy; the
     // loader is left with the text it replaced. A loader is built apart
-    // from the area, on any thread.
-    void takeText(Loader &loader);
+    // from the area, on any thread. False when refused, a long edit being
+    // under way: the loader keeps its text.
+    [[nodiscard]] bool takeText(Loader &loader);
     qsizetype textLength() const { return m_buffer.size(); }
 
     qsizetype selectionStart() const { return qMin(m_anchor, m_caret); }
@@ -74,9 +78,11 @@ public:
     // Collapses the selection: set its start before its length.
     void setSelectionStart(qsizetype start);
     void setSelectionLength(qsizetype length);
-    QString selectedText() const;
+    // A copy of the selection; a long one tells its progress.
+    QString selectedText();
     // Replaces the selection, leaving the caret after the new text; its
-    // line breaks become the document's.
+    // line breaks become the document's, and a half of a surrogate pair
+    // that comes without its other half is left out.
     void replaceSelection(const QString &text);
 
     // The one font and the colours of the whole area.
@@ -128,9 +134,11 @@ signals:
     // Something typed into the area needed more memory than there is; the
     // text is as it was.
     void outOfMemory();
-    // Now and then during an edit of a long text, how far it has come:
-    // `done` of `total`. The area is still as it was before the edit and
-    // may be painted, but takes no other edit until this one ends.
+    // Now and then during an edit of a long text or a copy of a long
+    // selection, how far it has come over all its steps: `done` of a
+    // `total` that stays the same, from 0 up to the total once it is made.
+    // Till then the area is as it was before the edit and may be painted,
+    // but takes no other edit until this one ends.
     void editProgress(qint64 done, qint64 total);
     // After the last editProgress of an edit, once it is made or has failed.
     void longEditFinished();
@@ -225,17 +233,23 @@ private:
         bool isRightToLeft() const;
     };
 
-    // Editing.
-    void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind);
+    // Editing (PlainTextAreaEdit.cpp). Every change passes through replace,
+    // its progress told through `progress` when a caller began it.
+    void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind,
+                 EditProgress *progress = nullptr);
+    // The same with text from outside (a paste, a drop, an input method, an
+    // assistive tool): whole characters with the document's line breaks.
+    void replaceWithIncoming(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind);
+    // Text from outside as it goes in: a half of a surrogate pair that came
+    // without its other half left out, the breaks made the document's.
+    QString incomingText(const QString &text, EditProgress *progress = nullptr) const;
+    // The work replace estimates for an edit, in EditProgress terms.
+    qsizetype editWork(qsizetype from, qsizetype to, qsizetype inserted) const;
     void assigned(const TextBuffer &previous);
     void useLineBreakOf(const TextBuffer &text);
-    QString withDocumentBreaks(const QString &text, const TextBuffer::Progress &progress = {}) const;
-    // The text of a paste or a drop with the document's line breaks; a long
-    // one tells the progress of its conversion as the first half of the
-    // edit's.
-    QString withBreaksForEdit(const QString &text);
+    QString withDocumentBreaks(const QString &text, EditProgress *progress = nullptr) const;
     // Tells a long edit's progress, and later its end.
-    void tellEditProgress(qsizetype done, qsizetype total);
+    EditProgress::Tell tellingProgress();
     void endLongEdit();
     void typeText(const QString &text);
     void erase(qsizetype from, qsizetype to, UndoStep::Kind kind);
@@ -269,12 +283,14 @@ private:
     Qt::DropAction dropActionFor(const QDropEvent &event) const;
     void showDropCaret(qsizetype position);
     void moveText(qsizetype from, qsizetype to, qsizetype target);
+    // Text from outside, left selected.
     void insertAt(qsizetype position, const QString &text);
     void paintDropCaret(QPainter &painter) const;
     void claimPrimarySelection();
     void pastePrimarySelection(QPoint point);
-    // Before `removed` units from `from` give way to `inserted`.
-    void keepHandedOutText(qsizetype from, qsizetype removed, qsizetype inserted);
+    // Before `removed` units from `from` give way to others: the text
+    // handed out that must take its copy takes it (PlainTextAreaEdit.cpp).
+    void keepHandedOutText(qsizetype from, qsizetype removed, EditProgress *progress = nullptr);
 
     // The view.
     const RowLayout &rowLayout(qsizetype row) const;
@@ -323,8 +339,8 @@ private:
     bool m_caretAtRowEnd = false;
     QString m_lineBreak = QStringLiteral("\r\n");
     UndoStep m_undo;
-    // Set while an edit changes the text, so that an edit asked for while
-    // the long one tells its progress is refused.
+    // Set while an edit changes the text or a long copy reads it, so that
+    // an edit asked for while the long one tells its progress is refused.
     bool m_editing = false;
     // Whether the edit under way has told its progress, and so its end.
     bool m_longEdit = false;

@@ -84,15 +84,26 @@ void PlainTextArea::setComposition(const QInputMethodEvent &event)
 // The committed text replaces the selection and the span around the caret in
 // one edit, the span counted as if the selection were gone already: a span
 // that starts past the caret leaves the caret where it is; any other leaves
-// it after the committed text.
+// it after the committed text. A span that parts a surrogate pair takes the
+// whole pair, and a commit left with nothing once a lone half of a pair is
+// left out changes nothing.
 void PlainTextArea::commitInput(const QString &commit, qsizetype replacementStart, qsizetype replacementLength)
 {
-    const QString text = withDocumentBreaks(commit);
+    const QString text = incomingText(commit);
+    if (text.isEmpty() && replacementLength == 0)
+        return;
     const qsizetype caret = selectionStart();
     const qsizetype selected = selectionLength();
     const qsizetype rest = m_buffer.size() - selected;
-    const qsizetype spanStart = qBound<qsizetype>(0, caret + replacementStart, rest);
-    const qsizetype spanEnd = qBound(spanStart, spanStart + replacementLength, rest);
+    // 1 where a position, counted without the selection, parts a pair.
+    const auto partsPair = [&](qsizetype position) {
+        const qsizetype at = position <= caret ? position : position + selected;
+        return at - characterPosition(at);
+    };
+    qsizetype spanStart = qBound<qsizetype>(0, caret + replacementStart, rest);
+    qsizetype spanEnd = qBound(spanStart, spanStart + replacementLength, rest);
+    spanStart -= partsPair(spanStart);
+    spanEnd += partsPair(spanEnd);
     // What stands between the selection and a span apart from it is kept.
     QString replacement;
     if (spanStart > caret)

@@ -267,7 +267,7 @@ try {
     if (action == Qt::MoveAction && isOwnDrag(own))
         moveText(own->from(), own->to(), position);
     else
-        insertAt(position, withBreaksForEdit(event->mimeData()->text()));
+        insertAt(position, event->mimeData()->text());
     setFocus(Qt::MouseFocusReason);
 } catch (const std::bad_alloc &) {
     emit outOfMemory();
@@ -317,17 +317,19 @@ void PlainTextArea::moveText(qsizetype from, qsizetype to, qsizetype target)
 
 void PlainTextArea::insertAt(qsizetype position, const QString &text)
 {
-    replace(position, position, text, UndoStep::Kind::Other);
-    select(position, position + text.size());
+    const qsizetype length = textLength();
+    replaceWithIncoming(position, position, text, UndoStep::Kind::Other);
+    select(position, position + textLength() - length);
 }
 
 // The user's selection becomes the primary selection of systems that have
 // one. It is handed out by reference: only a paste reads the text, so
-// dragging over megabytes copies nothing.
+// dragging over megabytes copies nothing. Not during an edit, which has
+// already let go of the text it reaches.
 void PlainTextArea::claimPrimarySelection()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (selectionLength() == 0 || !clipboard->supportsSelection())
+    if (m_editing || selectionLength() == 0 || !clipboard->supportsSelection())
         return;
     const qsizetype from = selectionStart();
     const qsizetype to = from + selectionLength();
@@ -351,20 +353,7 @@ try {
     if (text.isEmpty())
         return;
     const qsizetype position = characterPosition(positionAt(point));
-    replace(position, position, withBreaksForEdit(text), UndoStep::Kind::Other);
+    replaceWithIncoming(position, position, text, UndoStep::Kind::Other);
 } catch (const std::bad_alloc &) {
     emit outOfMemory();
-}
-
-// Text handed out by reference keeps the text it was. The primary selection
-// follows an edit that leaves its stretch as it is, so typing away from a
-// large selection copies nothing, and takes its own copy before an edit
-// that reaches it. Text dragged away lets go at any change: the drag then
-// takes nothing away from the text.
-void PlainTextArea::keepHandedOutText(qsizetype from, qsizetype removed, qsizetype inserted)
-{
-    if (m_dragData && m_dragData->area() == this)
-        m_dragData->detach();
-    if (m_primary && m_primary->area() == this)
-        m_primary->followEdit(from, removed, inserted);
 }

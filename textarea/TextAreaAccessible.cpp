@@ -312,7 +312,7 @@ void TextAreaAccessible::replaceText(int startOffset, int endOffset, const QStri
         return;
     // The tool's call comes from the event loop, where no one catches.
     try {
-        textArea->replace(from, to, textArea->withDocumentBreaks(text), PlainTextArea::UndoStep::Kind::Other);
+        textArea->replaceWithIncoming(from, to, text, PlainTextArea::UndoStep::Kind::Other);
     } catch (const std::bad_alloc &) {
         emit textArea->outOfMemory();
     }

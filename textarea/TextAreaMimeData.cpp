@@ -2,6 +2,8 @@
 
 #include "PlainTextArea.h"
 
+#include <utility>
+
 namespace {
 
 const QString kPlainText = QStringLiteral("text/plain");
@@ -23,20 +25,26 @@ void TextAreaMimeData::setRange(qsizetype from, qsizetype to)
 
 void TextAreaMimeData::detach()
 {
-    m_text = currentText();
+    keep(currentText());
+}
+
+void TextAreaMimeData::keep(QString text)
+{
+    m_text = std::move(text);
     m_area = nullptr;
+}
+
+bool TextAreaMimeData::isReachedBy(qsizetype from, qsizetype removed) const
+{
+    return m_area && from < m_to && from + removed > m_from;
 }
 
 void TextAreaMimeData::followEdit(qsizetype from, qsizetype removed, qsizetype inserted)
 {
-    if (!m_area || from >= m_to)
-        return;
-    if (from + removed <= m_from) {
+    if (m_area && from < m_to && from + removed <= m_from) {
         m_from += inserted - removed;
         m_to += inserted - removed;
-        return;
     }
-    detach();
 }
 
 QStringList TextAreaMimeData::formats() const

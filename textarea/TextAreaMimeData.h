@@ -8,8 +8,8 @@ class PlainTextArea;
 // A stretch of the text area's text handed to other programs, as the
 // primary selection or as text dragged away. The text is read from the area
 // only when some program asks for it, so selecting megabytes costs nothing
-// until they are pasted. Before the area's text changes, the data takes a
-// copy of its stretch and lets go of the area.
+// until they are pasted. Before the area's text changes where the stretch
+// is, the data takes a copy of its stretch and lets go of the area.
 class TextAreaMimeData : public QMimeData
 {
     Q_OBJECT
@@ -24,9 +24,13 @@ public:
     void setRange(qsizetype from, qsizetype to);
     // Takes a copy of the stretch and lets go of the area.
     void detach();
-    // Before the area's text changes, `removed` units from `from` giving
-    // way to `inserted`: a stretch in front of the edit stays, one behind
-    // it moves along, and one the edit reaches takes its copy.
+    // Lets go of the area, keeping `text`, the stretch's copy.
+    void keep(QString text);
+    // Whether an edit of `removed` units from `from` reaches the stretch,
+    // which must then be kept before the text changes.
+    bool isReachedBy(qsizetype from, qsizetype removed) const;
+    // Once such units gave way to `inserted`: a stretch in front of the edit
+    // stays, one behind it moves along.
     void followEdit(qsizetype from, qsizetype removed, qsizetype inserted);
 
     QStringList formats() const override;

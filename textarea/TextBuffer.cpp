@@ -3,6 +3,8 @@
 #include "HugePages.h"
 #include "LineBreakScan.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -19,6 +21,8 @@ namespace {
 constexpr qsizetype kMaximumLoadGap = 512 * 1024;
 // The units a narrow text is widened for reading at a time.
 constexpr qsizetype kReadPiece = 64 * 1024;
+// The units a long edit goes through between two tellings of its progress.
+constexpr qsizetype kEditStretch = EditProgress::kProgressStep;
 
 // The room to leave when the gap runs out in a text of `size` units: a share
 // of the text, so that filling gap after gap copies the text a bounded number
@@ -109,11 +113,20 @@ void TextBuffer::forEachSide(qsizetype from, qsizetype to, Use &&use) const
     });
 }
 
-QString TextBuffer::mid(qsizetype from, qsizetype length) const
+QString TextBuffer::mid(qsizetype from, qsizetype length, EditProgress *progress) const
 {
+    const qsizetype to = qBound<qsizetype>(0, from + qMax<qsizetype>(length, 0), m_size);
+    from = qBound<qsizetype>(0, from, to);
+    length = to - from;
     QString text(length, Qt::Uninitialized);
     AdviseHugePages(text.data(), size_t(length) * sizeof(char16_t));
-    copyOut(from, from + length, reinterpret_cast<char16_t *>(text.data()));
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype done = 0; done < length; done += kEditStretch) {
+        const qsizetype stretch = qMin(kEditStretch, length - done);
+        copyOut(from + done, from + done + stretch, out + done);
+        if (progress)
+            progress->advance(stretch * EditProgress::kWrite);
+    }
     return text;
 }
 
@@ -162,6 +175,8 @@ bool TextBuffer::contains(char16_t unit) const
 
 void TextBuffer::read(qsizetype from, qsizetype to, const std::function<void(QStringView piece)> &use) const
 {
+    from = qBound<qsizetype>(0, from, m_size);
+    to = qBound(from, to, m_size);
     if (m_wide) {
         // A surrogate pair that the gap parts goes in a piece of its own.
         const char16_t *data = units<char16_t>();
@@ -189,7 +204,7 @@ void TextBuffer::read(qsizetype from, qsizetype to, const std::function<void(QSt
 
 void TextBuffer::readWhole(const std::function<void(const QString &text)> &use) const
 {
-    if (!m_wide) {
+    if (!m_wide || m_editing) {
         use(mid(0, m_size));
         return;
     }
@@ -232,6 +247,9 @@ qsizetype TextBuffer::find(QStringView pattern, qsizetype from, FindDirection di
 
 bool TextBuffer::moveGapToward(qsizetype position, qsizetype most) const
 {
+    if (m_editing)
+        return false;
+    position = qBound<qsizetype>(0, position, m_size);
     moveGapTo(position < m_gapStart ? qMax(position, m_gapStart - most) : qMin(position, m_gapStart + most));
     return m_gapStart == position;
 }
@@ -313,13 +331,34 @@ void TextBuffer::appendUnits(qsizetype count, Write &&write)
     indexLinesFrom(from);
 }
 
-void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, const Progress &progress)
+// Everything an edit may fail at, and all of its long work, comes before
+// anything shows: the storage it needs is taken, the new units go into the
+// gap and the lines they start are indexed while the text is still as it
+// was. The last step copies no more than the units over the removed ones in
+// front of the gap and takes no memory.
+void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, EditProgress *progress)
 {
-    // All the memory the edit takes is taken before anything changes, so an
-    // edit that runs out of it leaves the text as it was: room in the gap
-    // (widening the text keeps its content), then the lines.
-    makeRoomFor(text);
-    m_builtBreaks = 0;
+    const QScopedValueRollback<bool> editing(m_editing, true);
+    const auto advance = [progress](qsizetype work) {
+        if (progress)
+            progress->advance(work);
+    };
+    makeRoomFor(text, progress);
+
+    // The gap goes to the place within the removed units nearest to it, so
+    // it moves the least; the new units from that place on go into the gap
+    // at once.
+    const qsizetype place = qBound(from, m_gapStart, from + length);
+    for (qsizetype left = qAbs(m_gapStart - place); left > 0; left -= kEditStretch) {
+        moveGapTo(m_gapStart < place ? qMin(place, m_gapStart + kEditStretch) : qMax(place, m_gapStart - kEditStretch));
+        advance(qMin(left, kEditStretch) * EditProgress::kRead);
+    }
+    const qsizetype inFront = qMin(text.size(), place - from);
+    for (qsizetype done = inFront; done < text.size(); done += kEditStretch) {
+        const qsizetype stretch = qMin(kEditStretch, text.size() - done);
+        writeUnits(from + done, text.sliced(done, stretch));
+        advance(stretch * EditProgress::kWrite);
+    }
 
     // Line starts from the edit up to one unit past it are found afresh: a
     // CR in front of the edit may pair with an LF it brings, an LF after it
@@ -339,14 +378,13 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, con
     const qsizetype scanEnd = qMin(end + 1, newSize);
     if (from >= 1 && startsLine(from))
         found.push_back(from);
-    for (qsizetype stretch = 0; stretch + 1 < text.size(); stretch += kProgressStep) {
-        if (progress && stretch > 0)
-            progress(stretch, text.size());
-        const qsizetype stretchEnd = qMin(stretch + kProgressStep, text.size() - 1);
+    for (qsizetype stretch = 0; stretch + 1 < text.size(); stretch += kEditStretch) {
+        const qsizetype stretchEnd = qMin(stretch + kEditStretch, text.size() - 1);
         ForEachBreakUnit(text.utf16(), stretch, stretchEnd, [&](qsizetype i) {
             if (text[i] == u'\n' || text[i + 1] != u'\n')
                 found.push_back(from + i + 1);
         });
+        advance((stretchEnd - stretch) * EditProgress::kIndex);
     }
     for (qsizetype position = qMax(end, from + 1); position <= scanEnd; ++position) {
         if (startsLine(position))
@@ -355,14 +393,27 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, con
     const qsizetype firstLine = lineOf(qMax<qsizetype>(from - 1, 0));
     m_lines.replace(firstLine + 1, lineOf(from + length + 1) + 1, found, delta);
 
-    moveGapTo(from + length);
-    m_gapStart = from;
+    writeUnits(from, text.first(inFront));
+    m_gapStart = end;
+    m_size = newSize;
+    m_builtBreaks = 0;
+}
+
+qsizetype TextBuffer::replaceWork(qsizetype from, qsizetype length, qsizetype inserted) const
+{
+    const qsizetype place = qBound(from, m_gapStart, from + length);
+    const qsizetype inFront = qMin(inserted, place - from);
+    return (m_wide ? 0 : inserted * EditProgress::kRead) + growthWork(inserted)
+           + (qAbs(m_gapStart - place) + inFront) * EditProgress::kRead + (inserted - inFront) * EditProgress::kWrite
+           + inserted * EditProgress::kIndex;
+}
+
+void TextBuffer::writeUnits(qsizetype index, QStringView text)
+{
     if (m_wide)
-        std::memcpy(units<char16_t>() + from, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        std::memcpy(units<char16_t>() + index, text.utf16(), size_t(text.size()) * sizeof(char16_t));
     else
-        narrowInto(units<uchar>() + from, text);
-    m_gapStart += text.size();
-    m_size += delta;
+        narrowInto(units<uchar>() + index, text);
 }
 
 qsizetype TextBuffer::lineEnd(qsizetype line) const
@@ -377,6 +428,7 @@ qsizetype TextBuffer::lineEnd(qsizetype line, qsizetype next) const
 
 qsizetype TextBuffer::breakBefore(qsizetype position) const
 {
+    position = qMin(position, m_size);
     if (position <= 0)
         return 0;
     const char16_t last = at(position - 1);
@@ -399,12 +451,34 @@ void TextBuffer::moveGapTo(qsizetype position) const
     m_gapStart = position;
 }
 
-void TextBuffer::makeRoomFor(QStringView text)
+// Widening is found out only by the scan, and then its work joins the
+// estimate.
+void TextBuffer::makeRoomFor(QStringView text, EditProgress *progress)
 {
-    if (!m_wide && !fitsInBytes(text))
+    bool fits = true;
+    for (qsizetype done = 0; !m_wide && done < text.size(); done += kEditStretch) {
+        const qsizetype stretch = qMin(kEditStretch, text.size() - done);
+        fits = fits && fitsInBytes(text.sliced(done, stretch));
+        if (progress)
+            progress->advance(stretch * EditProgress::kRead);
+    }
+    const qsizetype growth = growthWork(text.size());
+    if (!fits) {
+        if (progress)
+            progress->replan(m_size * EditProgress::kWrite);
         widen(gapLength() >= text.size() ? m_capacity : m_size + qMax(text.size(), grownGap(m_size)));
-    else
+    } else {
         reserveGap(text.size());
+    }
+    if (progress)
+        progress->advance(growth + (fits ? 0 : m_size * EditProgress::kWrite));
+}
+
+// A gap too small grows where the storage is mapped, and the units behind
+// it go to the new end, in memory fresh to them.
+qsizetype TextBuffer::growthWork(qsizetype inserted) const
+{
+    return gapLength() < inserted ? (m_size - m_gapStart) * EditProgress::kWrite : 0;
 }
 
 void TextBuffer::reserveGap(qsizetype length)

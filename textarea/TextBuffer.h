@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditProgress.h"
 #include "LineStarts.h"
 #include "TextFind.h"
 
@@ -21,15 +22,12 @@
 //
 // A line ends at CR LF, at a lone LF or at a lone CR; the break belongs to
 // the line it ends.
+//
+// Reads never reach past the text: a position or a stretch asked for outside
+// it is taken as far as the text has it.
 class TextBuffer
 {
 public:
-    // How far a long edit has come: `done` of `total` units. Called between
-    // stretches of the work, while the text is still as it was.
-    using Progress = std::function<void(qsizetype done, qsizetype total)>;
-    // The units an edit goes through between two calls of its Progress.
-    static constexpr qsizetype kProgressStep = 4 * 1024 * 1024;
-
     TextBuffer() = default;
 
     qsizetype size() const { return m_size; }
@@ -37,12 +35,17 @@ public:
     qsizetype capacity() const { return m_capacity; }
     // Whether the text is stored two bytes a unit.
     bool isWide() const { return m_wide; }
+    // The unit at `position`, or 0 outside the text.
     char16_t at(qsizetype position) const
     {
+        if (position < 0 || position >= m_size)
+            return 0;
         const qsizetype index = position < m_gapStart ? position : position + gapLength();
         return m_wide ? units<char16_t>()[index] : units<uchar>()[index];
     }
-    QString mid(qsizetype from, qsizetype length) const;
+    // A copy of the units from `from` on; a long one tells its progress,
+    // kWrite for each unit.
+    QString mid(qsizetype from, qsizetype length, EditProgress *progress = nullptr) const;
     // Whether the units from `from` on are those of `text`, compared where
     // they lie: nothing is copied and the gap stays where it is.
     bool holdsAt(qsizetype from, QStringView text) const;
@@ -58,14 +61,15 @@ public:
     void read(qsizetype from, qsizetype to, const std::function<void(QStringView piece)> &use) const;
     // Hands the whole text to `use` as one string, valid during that call
     // only: a wide text lends its units (the gap moves to the end), a narrow
-    // one is widened into a copy.
+    // one (or any while an edit tells its progress) is widened into a copy.
     void readWhole(const std::function<void(const QString &text)> &use) const;
     // FindInText on this text, each side of the gap searched where it lies.
     qsizetype find(QStringView pattern, qsizetype from, FindDirection direction,
                    Qt::CaseSensitivity caseSensitivity) const;
 
     // Moves the gap at most `most` units toward `position`, so that an edit
-    // there later moves little: true once the gap is there.
+    // there later moves little: true once the gap is there. The gap stays
+    // while an edit tells its progress, its new units already in the gap.
     bool moveGapToward(qsizetype position, qsizetype most) const;
 
     // An edit that runs out of memory throws std::bad_alloc and leaves the
@@ -80,16 +84,21 @@ public:
     // Bytes that are each a unit of their own value (ASCII and Latin-1): a
     // one-byte text takes them as they are.
     void append(QLatin1StringView piece);
-    void replace(qsizetype from, qsizetype length, QStringView text, const Progress &progress = {});
+    // Nothing of the edit shows before its last step, which cannot fail:
+    // the progress it tells, between stretches of its work, sees the text
+    // as it was.
+    void replace(qsizetype from, qsizetype length, QStringView text, EditProgress *progress = nullptr);
+    // The work replace() estimates for such an edit, in EditProgress terms.
+    qsizetype replaceWork(qsizetype from, qsizetype length, qsizetype inserted) const;
 
     qsizetype lineCount() const { return m_lines.count(); }
-    qsizetype lineStart(qsizetype line) const { return m_lines.at(line); }
+    qsizetype lineStart(qsizetype line) const { return m_lines.at(qBound<qsizetype>(0, line, lineCount() - 1)); }
     // Where the line's text ends, in front of its break.
     qsizetype lineEnd(qsizetype line) const;
     // The same from where the line after it starts (the text's end after
     // the last line), as a walk over the lines has it.
     qsizetype lineEnd(qsizetype line, qsizetype next) const;
-    qsizetype lineOf(qsizetype position) const { return m_lines.lineOf(position); }
+    qsizetype lineOf(qsizetype position) const { return m_lines.lineOf(qBound<qsizetype>(0, position, m_size)); }
     // Calls use(line, start, next) for the lines from `first` to `last`,
     // `next` being where the line after it starts, or the text's end.
     template<typename Use>
@@ -125,11 +134,16 @@ private:
     // from `from` to `to`, as a QLatin1StringView or a QStringView.
     template<typename Use>
     void forEachSide(qsizetype from, qsizetype to, Use &&use) const;
-    // The units from `from` to `to`, two bytes each, into `out`.
+    // The units from `from` to `to`, two bytes each, into `out`: a stretch
+    // within the text.
     void copyOut(qsizetype from, qsizetype to, char16_t *out) const;
     void moveGapTo(qsizetype position) const;
+    // Puts `text` in the storage from `index` on, in the text's width.
+    void writeUnits(qsizetype index, QStringView text);
     // Room for `text` in the gap, in a width that holds its units.
-    void makeRoomFor(QStringView text);
+    void makeRoomFor(QStringView text, EditProgress *progress);
+    // The work of growing the gap for `inserted` units, where it must grow.
+    qsizetype growthWork(qsizetype inserted) const;
     void reserveGap(qsizetype length);
     // Grows a mapped block to `bytes` where it lies, its content kept: the
     // system moves pages, not bytes, and the old and the new block are
@@ -168,4 +182,6 @@ private:
     // built (kBuiltCr, kBuiltLf); an edit ends that.
     enum BuiltBreaks { kBuiltCr = 1, kBuiltLf = 2, kBreaksKnown = 4 };
     int m_builtBreaks = kBreaksKnown;
+    // Set while an edit tells its progress.
+    bool m_editing = false;
 };

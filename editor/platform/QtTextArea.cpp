@@ -33,7 +33,10 @@ std::unique_ptr<TextArea::TextSink> QtTextArea::NewLoadedText()
 
 void QtTextArea::TakeText(TextSink &text)
 {
-    m_area.takeText(static_cast<LoadedText &>(text).loader);
+    // The window takes a loaded text only between commands, never during
+    // a long edit, which the area would refuse it for.
+    [[maybe_unused]] const bool taken = m_area.takeText(static_cast<LoadedText &>(text).loader);
+    Q_ASSERT(taken);
 }
 
 qsizetype QtTextArea::TextLength() const { return m_area.textLength(); }

@@ -2,8 +2,8 @@
 # Starts the real editor with a file argument and drives it as a screen
 # reader and a dictation tool do, over AT-SPI on a session bus of the test's
 # own: reads the text it loaded, selects a word and hears the text area tell
-# of the new selection, inserts text through the editable text interface,
-# then saves with Ctrl+S and checks what reached the disk.
+# of the new selection, inserts text through the editable text interface
+# (an emoji too), then saves with Ctrl+S and checks what reached the disk.
 #
 #   fernmoss_accessibility_smoke.sh PATH-TO-FERNMOSS      (run through xvfb-run-smoke.sh)
 set -euo pipefail
@@ -53,6 +53,16 @@ expected=$'alpha beta delta\r\nepsilon\r\ngamma\r\n'
 read_shown
 if [ "$shown" != "$expected" ]; then
     echo "FAIL: after the insertion the editor holds $(printf %q "$shown")" >&2
+    exit 1
+fi
+
+# One emoji given with the length the tool's interface counts it in, one
+# character, reaches the editor as half of it: the half is left out, and
+# the text stays one that can be saved.
+atspi "an emoji cannot be inserted through the editable text interface" "$pid" insert 0 $'\U0001F600'
+read_shown
+if [ "$shown" != "$expected" ]; then
+    echo "FAIL: after inserting an emoji the editor holds $(printf %q "$shown")" >&2
     exit 1
 fi
 

@@ -9,6 +9,7 @@ set -euo pipefail
 
 tests=$1
 export QT_QPA_PLATFORM=xcb
-"$tests" middleClickPastesThePrimarySelection selectingSetsThePrimarySelection
+"$tests" middleClickPastesThePrimarySelection selectingSetsThePrimarySelection runningOutOfMemoryKeepsThePrimarySelection \
+    incomingTextKeepsCharactersWhole
 "$(dirname "$tests")/tst_textarea_random"
 echo "PASS: the primary selection tests passed on X"

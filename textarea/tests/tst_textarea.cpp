@@ -102,7 +102,9 @@ private slots:
 
     void loadedTextIsTakenWhole();
     void runningOutOfMemoryChangesNothing();
-    void longPasteTellsItsProgress();
+    void runningOutOfMemoryKeepsThePrimarySelection();
+    void longEditsTellTheirProgress_data();
+    void longEditsTellTheirProgress();
     void editRepaintsWhatChanged_data();
     void editRepaintsWhatChanged();
     void changeRaisedOncePerContentChange();
@@ -133,6 +135,8 @@ private slots:
     void dropOfFilesIsNotText();
     void draggingOntoTheBottomRowScrolls();
     void middleClickPastesThePrimarySelection();
+    void incomingTextKeepsCharactersWhole_data();
+    void incomingTextKeepsCharactersWhole();
     void selectingSetsThePrimarySelection();
     void handedOutTextFollowsEdits_data();
     void handedOutTextFollowsEdits();
@@ -364,12 +368,12 @@ void TextAreaTest::loadedTextIsTakenWhole()
         return loader;
     };
 
-    area->takeText(*load());
+    QVERIFY(area->takeText(*load()));
     QCOMPARE(area->text(), QStringLiteral("new\r\ntext"));
     QCOMPARE(area->lineBreak(), QStringLiteral("\r\n"));
     QCOMPARE(area->selectionStart(), 0);
     QCOMPARE(changes, 1);
-    area->takeText(*load());
+    QVERIFY(area->takeText(*load()));
     QCOMPARE(changes, 1);
 }
 
@@ -405,45 +409,98 @@ void TextAreaTest::runningOutOfMemoryChangesNothing()
     QCOMPARE(area->textBetween(kSize - 1, kSize + 1), QStringLiteral("ax"));
 }
 
-// A paste of millions of lines tells how far it has come, in order, while
-// the area still holds the text before it (it may repaint then); an edit
-// asked for meanwhile is refused, so the paste lands whole.
-void TextAreaTest::longPasteTellsItsProgress()
+// An edit that runs out of memory leaves the text handed out to other
+// programs as it was too: the primary selection still gives what was
+// selected, even after an edit in front of it that failed.
+void TextAreaTest::runningOutOfMemoryKeepsThePrimarySelection()
 {
-    area->setText(QStringLiteral("before"));
-    QString pasted;
-    for (int line = 0; line < 1'000'000; ++line)
-        pasted += QStringLiteral("line %1\n").arg(line % 10);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("This platform has no primary selection.");
+    // As above: the room the text keeps is full, and growing it takes more
+    // than is left.
+    constexpr qsizetype kSize = (64 << 20) - 512 * 1024;
+    area->setText(QString(kSize - 6, u'a') + QStringLiteral(" word "));
+    area->setSelectionStart(area->textLength());
+    area->replaceSelection(QString(512 * 1024, u'b'));
+    QVERIFY(focusArea());
+    area->setSelectionStart(kSize - 5);
+    QTest::keyClick(area, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("word "));
+    area->setSelectionStart(0);
+
+    {
+        ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(2 << 20));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area->replaceSelection(QStringLiteral("pasted")));
+    }
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("word "));
+}
+
+void TextAreaTest::longEditsTellTheirProgress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<AreaAction>("edit");
+    QTest::addColumn<QString>("expected");
+    // Millions of lines, their breaks converted to the document's CR LF.
+    const QString pasted = QStringLiteral("line 0\n").repeated(1'000'000);
+    const QString converted = QString(pasted).replace(u'\n', QStringLiteral("\r\n"));
+    QTest::newRow("a paste over the whole text") << QStringLiteral("before") << AreaAction([pasted](PlainTextArea *area) {
+        area->select(0, area->textLength());
+        area->replaceSelection(pasted);
+    }) << converted;
+    QTest::newRow("a drop") << QStringLiteral("before") << AreaAction([pasted](PlainTextArea *area) {
+        QMimeData data;
+        data.setText(pasted);
+        QVERIFY(DragAndDrop(area->viewport(), data, QPoint(1, 1), Qt::NoModifier));
+    }) << converted + QStringLiteral("before");
+    QTest::newRow("a copy") << converted << AreaAction([converted](PlainTextArea *area) {
+        area->select(0, area->textLength());
+        QVERIFY(area->selectedText() == converted);
+    }) << converted;
+}
+
+// A long paste, drop or copy tells how far it has come over all its steps:
+// from 0, never back, up to the one total it began with. Till the last, the
+// area still holds the text before it (it may repaint then), and an edit or
+// a new text asked for meanwhile is refused, so the edit lands whole; the
+// end is told once, after the last progress.
+void TextAreaTest::longEditsTellTheirProgress()
+{
+    QFETCH(QString, text);
+    QFETCH(AreaAction, edit);
+    QFETCH(QString, expected);
+    area->setText(text);
     std::vector<std::pair<qint64, qint64>> told;
     connect(area, &PlainTextArea::editProgress, this, [&](qint64 done, qint64 total) {
         told.emplace_back(done, total);
-        QVERIFY(area->text() == QStringLiteral("before"));
-        area->replaceSelection(QStringLiteral("meanwhile"));
+        if (done < total) {
+            QVERIFY(area->text() == text);
+            area->replaceSelection(QStringLiteral("meanwhile"));
+            area->setText(QStringLiteral("meanwhile"));
+            PlainTextArea::Loader loader;
+            loader.append(QStringView(u"meanwhile"));
+            QVERIFY(!area->takeText(loader));
+        }
         QApplication::processEvents();
     });
-    // The end is told once, after the last progress, with the edit made.
     std::vector<size_t> finished;
-    connect(area, &PlainTextArea::longEditFinished, this, [&] {
-        finished.push_back(told.size());
-        QCOMPARE(area->textLength(), pasted.size() + 1'000'000);
-    });
-    area->setSelectionStart(0);
-    area->setSelectionLength(area->textLength());
-    area->replaceSelection(pasted);
+    connect(area, &PlainTextArea::longEditFinished, this, [&] { finished.push_back(told.size()); });
 
+    edit(area);
+    QVERIFY(area->text() == expected);
     QCOMPARE(finished, std::vector<size_t>{told.size()});
-    QVERIFY(told.size() >= 2);
-    for (size_t i = 0; i < told.size(); ++i) {
-        QVERIFY(told[i].first < told[i].second);
-        QVERIFY(i == 0 || told[i].first > told[i - 1].first);
+    QVERIFY(told.size() >= 3);
+    QCOMPARE(told.front().first, 0);
+    QCOMPARE(told.back().first, told.back().second);
+    for (size_t i = 1; i < told.size(); ++i) {
+        QCOMPARE(told[i].second, told.front().second);
+        QVERIFY(told[i].first > told[i - 1].first);
     }
-    // The document's breaks are CR LF: the paste's are converted.
-    QCOMPARE(area->textLength(), pasted.size() + 1'000'000);
-    QVERIFY(area->text() == QString(pasted).replace(u'\n', QStringLiteral("\r\n")));
-    area->undo();
-    QCOMPARE(area->text(), QStringLiteral("before"));
     // A short edit tells neither.
-    area->replaceSelection(QStringLiteral("short"));
+    text = QStringLiteral("short");
+    area->setText(text);
+    area->replaceSelection(QStringLiteral("a "));
+    QCOMPARE(area->text(), QStringLiteral("a short"));
     QCOMPARE(finished.size(), size_t(1));
 }
 
@@ -1122,6 +1179,67 @@ void TextAreaTest::middleClickPastesThePrimarySelection()
     QCOMPARE(area->text(), QStringLiteral("one\r\ntwo"));
 }
 
+void TextAreaTest::incomingTextKeepsCharactersWhole_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("expected");
+    // An assistive tool inserting one character gives its length as
+    // characters, which Qt takes for UTF-16 units: of an emoji, the area
+    // gets the first half.
+    QString astralFromATool = QStringLiteral("\U0001F600");
+    astralFromATool.resize(1);
+    const struct
+    {
+        QString name;
+        QString incoming;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("a high half without its pair"), QStringLiteral("x\xD83D"), QStringLiteral("axb")},
+        {QStringLiteral("low and high halves without their pairs"), QStringLiteral("\xDE00x\xD83D\xD83Dy"),
+         QStringLiteral("axyb")},
+        {QStringLiteral("one astral character from a tool"), astralFromATool, QStringLiteral("ab")},
+        {QStringLiteral("a whole pair"), QStringLiteral("\U0001F600"), QStringLiteral("a\U0001F600b")},
+    };
+    for (const QString &way : {QStringLiteral("paste"), QStringLiteral("drop"), QStringLiteral("middle click"),
+                              QStringLiteral("assistive tool"), QStringLiteral("input method"), QStringLiteral("key")}) {
+        for (const auto &row : cases)
+            QTest::newRow(qPrintable(way + QStringLiteral(", ") + row.name)) << way << row.incoming << row.expected;
+    }
+}
+
+// Text that comes in from outside never leaves half a surrogate pair in the
+// text, which could not be saved: a half that comes without its other half
+// is left out, whichever way it comes in.
+void TextAreaTest::incomingTextKeepsCharactersWhole()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, incoming);
+    area->setText(QStringLiteral("ab"));
+    area->setSelectionStart(1);
+
+    if (way == QLatin1String("paste")) {
+        area->replaceSelection(incoming);
+    } else if (way == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(incoming);
+        DragAndDrop(area->viewport(), data, pointAt(1), Qt::NoModifier);
+    } else if (way == QLatin1String("middle click")) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("This platform has no primary selection.");
+        clipboard->setText(incoming, QClipboard::Selection);
+        QTest::mouseClick(area->viewport(), Qt::MiddleButton, {}, pointAt(1));
+    } else if (way == QLatin1String("assistive tool")) {
+        editableText(area)->insertText(1, incoming);
+    } else if (way == QLatin1String("input method")) {
+        sendInputMethod(QString(), {}, incoming);
+    } else {
+        QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, incoming, Qt::NoModifier);
+    }
+    QTEST(area->text(), "expected");
+}
+
 // What the mouse or the keyboard selects becomes the primary selection, and
 // stays the text that was selected when the area's text changes after.
 void TextAreaTest::selectingSetsThePrimarySelection()
@@ -1168,8 +1286,8 @@ void TextAreaTest::handedOutTextFollowsEdits_data()
 
 // Text handed out by reference (the primary selection) stays the text it
 // was when the area's text changes: an edit that leaves its stretch alone
-// moves the stretch and copies nothing; one that reaches it makes the data
-// take its own copy.
+// moves the stretch once made and copies nothing; one that reaches it is
+// told beforehand, for the data to take its own copy.
 void TextAreaTest::handedOutTextFollowsEdits()
 {
     QFETCH(int, from);
@@ -1178,11 +1296,13 @@ void TextAreaTest::handedOutTextFollowsEdits()
     QFETCH(bool, copied);
     area->setText(QStringLiteral("alpha beta gamma"));
     TextAreaMimeData data(area, 6, 10);
-    data.followEdit(from, removed, inserted.size());
+    QCOMPARE(data.isReachedBy(from, removed), copied);
+    if (copied)
+        data.detach();
     area->select(from, from + removed);
     area->replaceSelection(inserted);
+    data.followEdit(from, removed, inserted.size());
     QCOMPARE(data.text(), QStringLiteral("beta"));
-    QCOMPARE(data.area() == nullptr, copied);
 }
 
 // Shift turns the wheel sideways.
@@ -1336,7 +1456,7 @@ void TextAreaTest::horizontalRangeHoldsTheWidestLine()
     } else if (how == QLatin1String("loaded")) {
         PlainTextArea::Loader loader;
         loader.append(text);
-        area->takeText(loader);
+        QVERIFY(area->takeText(loader));
     } else {
         area->setText(shortLines + shortLines);
         QCOMPARE(sideways->maximum(), 0);
@@ -1724,6 +1844,9 @@ void TextAreaTest::inputMethodEventsEdit_data()
                                                           << ImAttributes() << QStringLiteral("abcXef") << 2 << 0;
     QTest::newRow("span counts as if the selection were gone") << six << 2 << 4 << QStringLiteral("X") << -1 << 1
                                                                << ImAttributes() << QStringLiteral("aXef") << 2 << 0;
+    QTest::newRow("a span that parts a pair takes the whole pair")
+        << QStringLiteral("a\U0001F600b") << 3 << 3 << QString() << -1 << 1 << ImAttributes() << QStringLiteral("ab")
+        << 1 << 0;
     QTest::newRow("line breaks become the document's") << QStringLiteral("a\nb") << 1 << 1 << QStringLiteral("1\r\n2")
                                                        << 0 << 0 << ImAttributes() << QStringLiteral("a1\n2\nb") << 4
                                                        << 0;

@@ -27,6 +27,8 @@ private slots:
     void breaksFoundWhereverTheyFall_data();
     void breaksFoundWhereverTheyFall();
     void holdsAtComparesAcrossTheGap();
+    void readsStayWithinTheText_data();
+    void readsStayWithinTheText();
     void gapMovesTowardAPlaceInStretches();
     void newTextKeepsRoomForEdits_data();
     void newTextKeepsRoomForEdits();
@@ -402,6 +404,39 @@ void TextBufferTest::holdsAtComparesAcrossTheGap()
         }
     }
     QVERIFY(!buffer.holdsAt(5, u"efg"));
+}
+
+void TextBufferTest::readsStayWithinTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one byte a unit") << QStringLiteral("ab\r\ncd");
+    QTest::newRow("two bytes a unit") << QStringLiteral("\u00e9\u20ac\r\ncd");
+}
+
+// Whatever a caller asks for, a read gives what the text has of it and
+// nothing from beyond its ends, the gap in its middle or not.
+void TextBufferTest::readsStayWithinTheText()
+{
+    QFETCH(QString, text);
+    TextBuffer buffer;
+    buffer.assign(text.first(3));
+    buffer.replace(3, 0, QStringView(text).sliced(3));
+    buffer.moveGapToward(2, text.size());
+    const qsizetype size = text.size();
+
+    QCOMPARE(buffer.mid(-2, 4), text.first(2));
+    QCOMPARE(buffer.mid(size - 1, 10), text.last(1));
+    QCOMPARE(buffer.mid(size + 5, 3), QString());
+    QCOMPARE(buffer.mid(2, -4), QString());
+    QCOMPARE(buffer.at(-1), u'\0');
+    QCOMPARE(buffer.at(size), u'\0');
+    QString read;
+    buffer.read(-10, size + 10, [&](QStringView piece) { read += piece; });
+    QCOMPARE(read, text);
+    QCOMPARE(buffer.lineOf(-1), 0);
+    QCOMPARE(buffer.lineOf(size + 10), 1);
+    QCOMPARE(buffer.lineStart(99), 4);
+    QCOMPARE(buffer.breakBefore(size + 10), 0);
 }
 
 // The gap goes toward a place no more than a stretch at a time, and the

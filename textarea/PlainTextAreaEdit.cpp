@@ -1,0 +1,317 @@
+// The edit path of the text area: every change of the text passes through
+// replace() as one transaction. Whatever may fail or take long (the copies,
+// the memory, the progress told meanwhile) comes first, while the text, the
+// caret, the undo step and the text handed out to other programs are as they
+// were; then the change is made in a step that takes no memory, and the view
+// follows.
+#include "PlainTextArea.h"
+
+#include "HugePages.h"
+#include "LineBreakScan.h"
+#include "TextAreaAccessible.h"
+#include "TextAreaMimeData.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The units between two tellings of progress in the text area's own passes.
+constexpr qsizetype kStretch = EditProgress::kProgressStep;
+
+// Calls `found(position, length)` for each line break of `text` in order:
+// CR LF (two units), a lone CR or a lone LF.
+template<typename Found>
+void forEachLineBreak(QStringView text, Found found)
+{
+    const char16_t *const units = text.utf16();
+    qsizetype next = 0;
+    ForEachBreakUnit(units, 0, text.size(), [&](qsizetype at) {
+        // The LF of a CR LF was handed over with its CR.
+        if (at < next)
+            return;
+        const qsizetype length = units[at] == u'\r' && at + 1 < text.size() && units[at + 1] == u'\n' ? 2 : 1;
+        found(at, length);
+        next = at + length;
+    });
+}
+
+// Whether the text holds a unit of a surrogate pair: one pass that the
+// compiler runs many units at a time.
+bool holdsSurrogates(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    unsigned found = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        found |= unsigned((units[i] & 0xF800) == 0xD800);
+    return found != 0;
+}
+
+// The text without the halves of surrogate pairs that came without their
+// other half: no text can be saved with one.
+QString withoutLoneSurrogates(QStringView text)
+{
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            whole += unit;
+            whole += text[++i];
+        } else if (!unit.isSurrogate()) {
+            whole += unit;
+        }
+    }
+    return whole;
+}
+
+// Makes room for `more` units in `text` now, so that appending them later
+// takes no memory; in steps that grow with the text, so a long run of keys
+// does not copy it again and again.
+void reserveFor(QString &text, qsizetype more)
+{
+    if (more > 0 && (!text.isDetached() || text.capacity() - text.size() < more))
+        text.reserve(text.size() + qMax(more, text.size() / 2));
+}
+
+} // namespace
+
+EditProgress::Tell PlainTextArea::tellingProgress()
+{
+    return [this](qint64 done, qint64 total) {
+        m_longEdit = true;
+        emit editProgress(done, total);
+    };
+}
+
+void PlainTextArea::endLongEdit()
+{
+    if (std::exchange(m_longEdit, false))
+        emit longEditFinished();
+}
+
+void PlainTextArea::replaceSelection(const QString &text)
+{
+    replaceWithIncoming(selectionStart(), selectionStart() + selectionLength(), text, UndoStep::Kind::Other);
+}
+
+// The progress of a long one covers all of it, from making its characters
+// whole and its breaks the document's to the rows it leaves.
+void PlainTextArea::replaceWithIncoming(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
+{
+    if (m_editing)
+        return;
+    const auto ended = qScopeGuard([this] { endLongEdit(); });
+    std::optional<EditProgress> progress;
+    QString incoming;
+    {
+        const QScopedValueRollback<bool> editing(m_editing, true);
+        const qsizetype incomingWork = text.size() * (2 * EditProgress::kRead + EditProgress::kWrite);
+        progress.emplace(incomingWork + editWork(from, to, text.size()), tellingProgress());
+        incoming = incomingText(text, &*progress);
+    }
+    // Nothing left to insert (a lone half of a pair) and nothing to remove.
+    if (from == to && incoming.isEmpty())
+        return;
+    replace(from, to, incoming, kind, &*progress);
+}
+
+// A text whose characters are whole and whose breaks are the document's
+// comes back as the same string, sharing its units: a pasted text of
+// hundreds of megabytes is not copied for nothing. Most texts hold no
+// surrogate at all, which a fast scan tells.
+QString PlainTextArea::incomingText(const QString &text, EditProgress *progress) const
+{
+    bool surrogates = false;
+    for (qsizetype done = 0; done < text.size(); done += kStretch) {
+        const qsizetype stretch = qMin(kStretch, text.size() - done);
+        surrogates = surrogates || holdsSurrogates(QStringView(text).sliced(done, stretch));
+        if (progress)
+            progress->advance(stretch * EditProgress::kRead);
+    }
+    // Only a text with a half that came alone is copied.
+    if (!surrogates || QStringView(text).isValidUtf16())
+        return withDocumentBreaks(text, progress);
+    if (progress)
+        progress->replan(text.size() * EditProgress::kWrite);
+    const QString whole = withoutLoneSurrogates(text);
+    if (progress)
+        progress->advance(text.size() * EditProgress::kWrite);
+    return withDocumentBreaks(whole, progress);
+}
+
+// The text with each of its line breaks (CR LF, a lone CR, a lone LF) made
+// the document's. It is scanned once for the size and, where a break is not
+// the document's, converted in one pass.
+QString PlainTextArea::withDocumentBreaks(const QString &text, EditProgress *progress) const
+{
+    const QStringView lineBreak = m_lineBreak;
+    qsizetype breaks = 0;
+    qsizetype breakUnits = 0;
+    bool otherBreak = false;
+    qsizetype scanned = 0;
+    const auto advanceTo = [&](qsizetype position, qsizetype weight) {
+        if (progress && position - scanned >= kStretch) {
+            progress->advance((position - scanned) * weight);
+            scanned = position;
+        }
+    };
+    forEachLineBreak(text, [&](qsizetype position, qsizetype length) {
+        ++breaks;
+        breakUnits += length;
+        otherBreak = otherBreak || QStringView(text).sliced(position, length) != lineBreak;
+        advanceTo(position, EditProgress::kRead);
+    });
+    if (progress)
+        progress->advance((text.size() - scanned) * EditProgress::kRead);
+    scanned = 0;
+    if (!otherBreak) {
+        if (progress)
+            progress->replan(-text.size() * EditProgress::kWrite);
+        return text;
+    }
+    QString converted(text.size() - breakUnits + breaks * lineBreak.size(), Qt::Uninitialized);
+    AdviseHugePages(converted.data(), size_t(converted.size()) * sizeof(char16_t));
+    char16_t *out = reinterpret_cast<char16_t *>(converted.data());
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    qsizetype copied = 0;
+    forEachLineBreak(text, [&](qsizetype position, qsizetype length) {
+        advanceTo(position, EditProgress::kWrite);
+        out = std::copy(units + copied, units + position, out);
+        out = std::copy(lineBreak.utf16(), lineBreak.utf16() + lineBreak.size(), out);
+        copied = position + length;
+    });
+    std::copy(units + copied, units + text.size(), out);
+    if (progress)
+        progress->advance((text.size() - scanned) * EditProgress::kWrite);
+    return converted;
+}
+
+// The copies of the removed text (for the undo) and of text handed out, the
+// buffer's own work, and the rows and widths of the new text.
+qsizetype PlainTextArea::editWork(qsizetype from, qsizetype to, qsizetype inserted) const
+{
+    qsizetype handedOut = 0;
+    for (const TextAreaMimeData *data : {m_dragData.data(), m_primary.data()}) {
+        if (data && data->area() == this && (data == m_dragData || data->isReachedBy(from, to - from)))
+            handedOut += data->to() - data->from();
+    }
+    return (to - from + handedOut) * EditProgress::kWrite + m_buffer.replaceWork(from, to - from, inserted)
+           + inserted * EditProgress::kRead;
+}
+
+// One Change for each edit, and none when the text stays as it was (a
+// selected character typed over itself).
+void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind,
+                            EditProgress *progress)
+{
+    if (m_editing)
+        return;
+    // Whether it is made or runs out of memory, a long edit that told its
+    // progress tells its end.
+    const auto ended = qScopeGuard([this] { endLongEdit(); });
+    const QScopedValueRollback<bool> editing(m_editing, true);
+    // A text put over the same text (pasting what is selected) changes
+    // nothing and copies nothing.
+    const bool same = to - from == text.size() && m_buffer.holdsAt(from, text);
+    std::optional<EditProgress> own;
+    if (!progress && !same)
+        progress = &own.emplace(editWork(from, to, text.size()), tellingProgress());
+    const QString removed = same ? text : m_buffer.mid(from, to - from, progress);
+    const qsizetype linesBefore = m_buffer.lineCount();
+    const qsizetype rowsBefore = m_rows.count();
+    const bool selectionInEdit = selectionStart() >= from && selectionStart() + selectionLength() <= to;
+
+    // The undo step the edit leaves: typed on where the last typing stopped
+    // (a character typed over itself too, so the run stays one), or erased
+    // next to the last erasure, it joins that step; else it is a step of its
+    // own. What takes memory is done now, the rest once the text changed.
+    const auto typing = [](UndoStep::Kind step) {
+        return step == UndoStep::Kind::Typing || step == UndoStep::Kind::Overwriting;
+    };
+    const bool joinsTyping = typing(kind) && typing(m_undo.kind)
+                             && (from == to || kind == UndoStep::Kind::Overwriting)
+                             && from == m_undo.position + m_undo.inserted;
+    const bool erasing = !joinsTyping && kind == UndoStep::Kind::Erasing && m_undo.kind == kind;
+    const bool erasesInFront = erasing && to == m_undo.position;
+    const bool erasesBehind = erasing && !erasesInFront && from == m_undo.position;
+    UndoStep step;
+    if (joinsTyping || erasesBehind)
+        reserveFor(m_undo.removed, removed.size());
+    else if (erasesInFront)
+        step.removed = removed + m_undo.removed;
+    else if (!same)
+        step = UndoStep{from, removed, text.size(), kind};
+    if (!same) {
+        keepHandedOutText(from, to - from, progress);
+        // An edit that runs out of memory throws here and changes nothing.
+        m_buffer.replace(from, to - from, text, progress);
+        if (m_primary)
+            m_primary->followEdit(from, to - from, text.size());
+    }
+
+    if (joinsTyping || erasesBehind) {
+        m_undo.removed += removed;
+        if (joinsTyping)
+            m_undo.inserted += text.size();
+    } else if (erasesInFront) {
+        m_undo.removed = std::move(step.removed);
+        m_undo.position = from;
+    } else if (!same) {
+        m_undo = std::move(step);
+    }
+    m_anchor = m_caret = from + text.size();
+    // A caret after typed text that ends a row stays with that text.
+    m_caretAtRowEnd = !text.isEmpty();
+    m_column = -1;
+    if (!same) {
+        try {
+            m_rows.replaced(from, to - from, text.size());
+            widthAfterEdit(from, to - from, text.size());
+        } catch (const std::bad_alloc &) {
+            // The text has changed: the rows are found again from it
+            // when next asked for, and the widest measured again.
+            m_rows.invalidate();
+            m_widthTimer.start(0, this);
+        }
+    }
+    if (progress)
+        progress->finish();
+    // The edit is made: what it tells from here on may lead to other edits.
+    m_editing = false;
+    updateScrollBars();
+    ensureCaretVisible();
+    restartCaretBlink();
+    // A key typed in a line shown in one row changes that row alone; other
+    // edits may move or reflow the rows behind them.
+    const qsizetype line = m_buffer.lineOf(from);
+    if (!same && selectionInEdit && m_buffer.lineCount() == linesBefore && m_rows.count() == rowsBefore
+        && m_buffer.lineOf(m_caret) == line && m_rows.rowOf(m_buffer.lineStart(line)) == m_rows.rowOf(m_buffer.lineEnd(line)))
+        updateRow(m_rows.rowOf(from));
+    else
+        viewport()->update();
+    if (same)
+        TextAreaAccessible::selectionMoved(this);
+    else
+        TextAreaAccessible::edited(this, from, removed, text);
+    informInputMethod();
+    if (!same)
+        emit textChanged();
+}
+
+// Text handed out by reference keeps the text it was. The primary selection
+// follows an edit that leaves its stretch as it is, so typing away from a
+// large selection copies nothing, and takes its own copy before an edit
+// that reaches it. Text dragged away lets go at any change: the drag then
+// takes nothing away from the text, even where the change fails.
+void PlainTextArea::keepHandedOutText(qsizetype from, qsizetype removed, EditProgress *progress)
+{
+    for (TextAreaMimeData *data : {m_dragData.data(), m_primary.data()}) {
+        if (data && data->area() == this && (data == m_dragData || data->isReachedBy(from, removed)))
+            data->keep(m_buffer.mid(data->from(), data->to() - data->from(), progress));
+    }
+}
