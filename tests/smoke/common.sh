@@ -70,3 +70,19 @@ atspi() { # failure-message pid command [arguments...]
         exit 1
     fi
 }
+
+# Starts openbox in the background and sets `wm`, once the window manager
+# names itself on the root window; skips the test (77) without openbox or
+# xprop. The caller ends it with the test.
+start_window_manager() {
+    local tool
+    for tool in openbox xprop; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+    done
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+}

@@ -15,21 +15,13 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 program=$1
-for tool in openbox xprop; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-done
-
-openbox >/dev/null 2>&1 &
-wm=$!
-pid=
-trap 'touch "$gate" 2>/dev/null; kill $pid $wm 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-
 file="$TMPDIR/long notes.txt"
 gate="$TMPDIR/gate"
+pid=
+wm=
+trap 'touch "$gate" 2>/dev/null; kill $pid $wm 2>/dev/null || true' EXIT
+start_window_manager
+
 # Two megabytes of short lines: several pieces.
 head -c 2000000 < <(yes 'a line of the long file') >"$file"
 

@@ -8,19 +8,10 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 program=$1
-for tool in openbox xprop; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-done
-
-openbox >/dev/null 2>&1 &
-wm=$!
 pid=
+wm=
 trap 'kill $pid $wm 2>/dev/null || true' EXIT
-# The window manager is running once it names itself on the root window.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+start_window_manager
 
 "$program" "$TMPDIR/missing file.txt" &
 pid=$!
