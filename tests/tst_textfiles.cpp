@@ -35,12 +35,16 @@ PlatformError writeThrough(const QString &path, const QByteArray &bytes, const s
     QtTextFiles files;
     files.afterDecision = afterDecision;
     try {
-        files.WriteAll(path, [&bytes](const TextFiles::PieceWriter &write) {
+        const FileStamp written = files.WriteAll(path, [&bytes](const TextFiles::PieceWriter &write) {
             const qsizetype third = bytes.size() / 3;
             write(QByteArrayView(bytes).first(third));
             write(QByteArrayView(bytes).sliced(third, third));
             write(QByteArrayView(bytes).sliced(2 * third));
         });
+        // What the save says it left is what the path leads to now, replaced
+        // or written in place.
+        if (files.Stamp(path) != written)
+            return {-1, QStringLiteral("The save gave another stamp than the file's")};
     } catch (const PlatformError &error) {
         return error;
     }

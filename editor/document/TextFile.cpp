@@ -246,11 +246,12 @@ bool WriteTextFile(EditorContext &context, const QString &path)
     if (!encoding || !MayOverwrite(context, path))
         return false;
     StepGuard guard;
+    FileStamp written;
     {
         Hourglass hourglass(context.mousePointer);
         guard.run([&] {
             const QString lineBreak = context.txtNote.LineBreak();
-            context.files.WriteAll(path, [&](const TextFiles::PieceWriter &write) {
+            written = context.files.WriteAll(path, [&](const TextFiles::PieceWriter &write) {
                 write(FileMark(*encoding));
                 context.txtNote.ReadText([&](QStringView piece) { EncodeFileText(piece, *encoding, write); });
                 EncodeFileText(lineBreak, *encoding, write);
@@ -271,7 +272,7 @@ bool WriteTextFile(EditorContext &context, const QString &path)
     context.caption.SetCaption(TitlePrefix + path);
     // The file as this write left it, replaced or written in place, so that
     // the next save does not take the editor's own write for another's.
-    context.document.fileStamp = context.files.Stamp(path);
+    context.document.fileStamp = written;
     context.document.DocumentModified = false;
     TellOfKeptCopies(context, path);
     return true;

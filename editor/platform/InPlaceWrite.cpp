@@ -67,7 +67,7 @@ int PutBack(const SystemFile &file, const SystemFile &copy, qint64 size)
 
 } // namespace
 
-void WriteInPlace(const QByteArray &path, const SystemFile &file, const struct stat &status,
+FileStamp WriteInPlace(const QByteArray &path, const SystemFile &file, const struct stat &status,
                   const TextFiles::PieceProducer &produce)
 {
     const qint64 oldSize = status.st_size;
@@ -151,4 +151,5 @@ void WriteInPlace(const QByteArray &path, const SystemFile &file, const struct s
         throw;
     }
     ::unlinkat(copyFolder.descriptor(), copyName.constData(), 0);
+    return file.stamp();
 }

@@ -17,6 +17,6 @@ class SystemFile;
 // the room is checked and the old bytes are copied to the copy folder, so
 // nothing is lost: a failed write puts them back, and the copy stays where
 // the failure message says; should the program end during the write, the
-// copy stays there too.
-void WriteInPlace(const QByteArray &path, const SystemFile &file, const struct stat &status,
+// copy stays there too. Gives the file as the write left it.
+FileStamp WriteInPlace(const QByteArray &path, const SystemFile &file, const struct stat &status,
                   const TextFiles::PieceProducer &produce);

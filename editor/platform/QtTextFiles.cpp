@@ -50,12 +50,6 @@ bool CannotWrite(int error)
     return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
 
-FileStamp StampOf(const struct stat &status)
-{
-    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), qint64(status.st_mtim.tv_sec),
-            qint64(status.st_mtim.tv_nsec)};
-}
-
 enum class Replacement { Done, Refused };
 
 // Writes the text to a new file in the file's folder and puts it in the
@@ -63,8 +57,9 @@ enum class Replacement { Done, Refused };
 // one): the new file gets its identity before any text. Refused, with
 // nothing changed, when the new file cannot be made the original's equal or
 // cannot take its place; failed when the path no longer names the original.
+// Done, `written` is the new file as the write left it.
 Replacement Replace(const QByteArray &path, const SystemFile &original, const struct stat &status,
-                    const TextFiles::PieceProducer &produce)
+                    const TextFiles::PieceProducer &produce, FileStamp *written)
 {
     // Only the owner can read it until it has the original's permissions.
     const mode_t mode = original.isValid() ? 0600 : 0666;
@@ -84,14 +79,17 @@ Replacement Replace(const QByteArray &path, const SystemFile &original, const st
             ::unlink(temporaryPath.constData());
             return Replacement::Refused;
         }
-        qint64 written = 0;
+        qint64 size = 0;
         produce([&](QByteArrayView piece) {
-            error = temporary.writeAt(piece.data(), piece.size(), written);
+            error = temporary.writeAt(piece.data(), piece.size(), size);
             if (error != 0)
                 Throw(TextFiles::WriteFailed, error);
-            written += piece.size();
+            size += piece.size();
         });
         error = temporary.syncData();
+        // Taken of the new file itself: the rename moves its name, not its
+        // time, and another program's write after it is not taken for ours.
+        *written = temporary.stamp();
         if (error == 0)
             error = temporary.close();
         if (error != 0)
@@ -156,7 +154,7 @@ std::optional<FileStamp> QtTextFiles::Stamp(const QString &path)
     return StampOf(status);
 }
 
-void QtTextFiles::WriteAll(const QString &path, const PieceProducer &produce)
+FileStamp QtTextFiles::WriteAll(const QString &path, const PieceProducer &produce)
 {
     const QByteArray target = SaveTarget(EncodeFileName(path));
     // Opened once: every decision below is taken of this file, and the text
@@ -171,12 +169,13 @@ void QtTextFiles::WriteAll(const QString &path, const PieceProducer &produce)
         file = SystemFile::open(target, O_RDONLY | kFlags);
     }
     struct stat status = {};
+    FileStamp written;
     if (!file.isValid()) {
         const int error = errno;
         if (error == ENOENT) {
-            Replace(target, SystemFile(), status, produce);
+            Replace(target, SystemFile(), status, produce, &written);
             RemoveLeftOverTemporaries(target);
-            return;
+            return written;
         }
         // A socket cannot be opened at all.
         if (error == ENXIO && ::stat(target.constData(), &status) == 0 && !S_ISREG(status.st_mode))
@@ -190,12 +189,13 @@ void QtTextFiles::WriteAll(const QString &path, const PieceProducer &produce)
     if (afterDecision)
         afterDecision();
     // Every name of a file with several must see the new text.
-    if (status.st_nlink > 1 || Replace(target, file, status, produce) == Replacement::Refused) {
+    if (status.st_nlink > 1 || Replace(target, file, status, produce, &written) == Replacement::Refused) {
         if (notWritable != 0)
             Throw(WriteFailed, notWritable);
-        WriteInPlace(target, file, status, produce);
+        written = WriteInPlace(target, file, status, produce);
     }
     RemoveLeftOverTemporaries(target);
+    return written;
 }
 
 QStringList QtTextFiles::KeptCopies(const QString &path)

@@ -11,7 +11,7 @@ class QtTextFiles : public TextFiles
 public:
     FileStamp ReadAll(const QString &path, const PieceReader &use) override;
     std::optional<FileStamp> Stamp(const QString &path) override;
-    void WriteAll(const QString &path, const PieceProducer &produce) override;
+    FileStamp WriteAll(const QString &path, const PieceProducer &produce) override;
     QStringList KeptCopies(const QString &path) override;
 
     // Runs during a save once the file is open and the way to write it is

@@ -124,6 +124,12 @@ int SystemFile::truncate(qint64 size) const
     return result < 0 ? errno : 0;
 }
 
+FileStamp SystemFile::stamp() const
+{
+    struct stat status;
+    return ::fstat(m_descriptor, &status) < 0 ? FileStamp() : StampOf(status);
+}
+
 int SystemFile::close()
 {
     if (m_descriptor < 0)
@@ -132,6 +138,12 @@ int SystemFile::close()
     const int result = ::close(m_descriptor);
     m_descriptor = -1;
     return result < 0 && errno != EINTR ? errno : 0;
+}
+
+FileStamp StampOf(const struct stat &status)
+{
+    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), qint64(status.st_mtim.tv_sec),
+            qint64(status.st_mtim.tv_nsec)};
 }
 
 QString SystemReason(int error)

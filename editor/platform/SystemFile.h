@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileStamp.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -45,12 +47,18 @@ public:
     // back; not the times).
     int syncData() const;
     int truncate(qint64 size) const;
+    // The file as it is now; an empty stamp, which matches no file, when
+    // the system does not say.
+    FileStamp stamp() const;
     // Closes now; some file systems report a failed write only here.
     int close();
 
 private:
     int m_descriptor = -1;
 };
+
+// Which file a status describes, and how it was.
+FileStamp StampOf(const struct stat &status);
 
 // The system's wording for an error number, e.g. "No space left on device".
 QString SystemReason(int error);

@@ -78,9 +78,13 @@ public:
     // old bytes are put back and the copy is kept; the description says so
     // and names the copy. If they cannot be put back, it says that and where
     // the old content is kept.
+    //
+    // Gives the file as the write left it, taken of the file written, not of
+    // the path afterwards: a change another program makes right after the
+    // save is still told apart from the editor's own.
     using PieceWriter = std::function<void(QByteArrayView piece)>;
     using PieceProducer = std::function<void(const PieceWriter &write)>;
-    virtual void WriteAll(const QString &path, const PieceProducer &produce) = 0;
+    virtual FileStamp WriteAll(const QString &path, const PieceProducer &produce) = 0;
 
     // The copies of the file's original that writes in place left in the
     // copy folder when the program ended during them, the file then holding

@@ -33,13 +33,14 @@ public:
             return std::nullopt;
         return stamps.value(path);
     }
-    void WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce) override
+    FileStamp WriteAll(const QString &path, const std::function<void(const PieceWriter &write)> &produce) override
     {
         if (failures.contains(path))
             throw failures.value(path);
         QByteArray bytes;
         produce([&bytes](QByteArrayView piece) { bytes += piece; });
         change(path, bytes);
+        return stamps.value(path);
     }
 
     // Writes the file as a save does, or as another program would.
