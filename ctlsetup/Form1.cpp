@@ -36,13 +36,16 @@ Form1::Form1(ShellOpen &shell, QWidget *parent)
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setWordWrap(true);
-    // The explanation names a folder, c:\windows\system: a line breaks only
-    // at a blank, never inside it.
-    Label1->setText(BreakAtBlanksOnly(QStringLiteral(
+    const QString explanation = QStringLiteral(
         "This program will register richtx32.ocx and softbttn.ocx for use with Fernmoss 1.0. "
         "Please place the two files in the c:\\windows\\system directory before registering the "
         "files or else you will get either an error message or a crash. You may exit the program "
-        "when you get two messages saying that registration was successful.")));
+        "when you get two messages saying that registration was successful.");
+    // The explanation names a folder, c:\windows\system: a line breaks only
+    // at a blank, never inside it. The word joiners that see to that are for
+    // the eye only: a screen reader reads the words as they are.
+    Label1->setText(BreakAtBlanksOnly(explanation));
+    Label1->setAccessibleName(explanation);
 
     Command1 = AddButton("Command1", QStringLiteral("Register Files"));
     Command2 = AddButton("Command2", QStringLiteral("Exit"));

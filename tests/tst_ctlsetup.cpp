@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "fakes/FakeShellOpen.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -135,15 +136,20 @@ void tst_ctlsetup::buttonsSitAtTheirPlaces()
 
 void tst_ctlsetup::explanationIsWrappedInItsBox()
 {
-    const QLabel *label = form->findChild<QLabel *>("Label1");
+    QLabel *label = form->findChild<QLabel *>("Label1");
     QVERIFY(label);
-    // Word joiners keep the lines from breaking anywhere but at a blank.
-    QCOMPARE(label->text().remove(QChar(0x2060)),
-             QStringLiteral("This program will register richtx32.ocx and softbttn.ocx for use with "
-                            "Fernmoss 1.0. Please place the two files in the c:\\windows\\system "
-                            "directory before registering the files or else you will get either an "
-                            "error message or a crash. You may exit the program when you get two "
-                            "messages saying that registration was successful."));
+    const QString explanation = QStringLiteral(
+        "This program will register richtx32.ocx and softbttn.ocx for use with "
+        "Fernmoss 1.0. Please place the two files in the c:\\windows\\system "
+        "directory before registering the files or else you will get either an "
+        "error message or a crash. You may exit the program when you get two "
+        "messages saying that registration was successful.");
+    // Word joiners keep the lines from breaking anywhere but at a blank; a
+    // screen reader is given the words alone.
+    QCOMPARE(label->text().remove(QChar(0x2060)), explanation);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), explanation);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->geometry(), QRect(8, 8, 225, 105));
     QVERIFY(label->wordWrap());

@@ -68,6 +68,16 @@ private:
     std::function<void(QProgressDialog *)> m_react;
 };
 
+// The progress window showing, if any.
+QProgressDialog *shownProgress()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 // The code a Show* call failed with, 0 when it returned.
 int failureOf(const std::function<void()> &show)
 {
@@ -141,6 +151,7 @@ private slots:
     void messageBoxShowsThePromptAsPlainText();
 
     void hourglassIsAStateNotAStack();
+    void progressShowsOnlyForALongWait_data();
     void progressShowsOnlyForALongWait();
     void progressGoesSafelyFromInsideItsOwnCall();
 
@@ -582,33 +593,42 @@ void DialogsTest::hourglassIsAStateNotAStack()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
+void DialogsTest::progressShowsOnlyForALongWait_data()
+{
+    QTest::addColumn<int>("elapsed"); // milliseconds since the hourglass came
+    QTest::addColumn<int>("done");    // of 100
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("all of it within 100 ms") << 100 << 100 << false;
+    QTest::newRow("half of it in 200 ms: 200 ms to go") << 200 << 50 << false;
+    QTest::newRow("a tenth of it in 100 ms: 900 ms to go") << 100 << 10 << true;
+    QTest::newRow("too soon to judge the pace") << 50 << 1 << false;
+    QTest::newRow("nothing done yet") << 400 << 0 << false;
+    QTest::newRow("half a second gone") << 500 << 99 << true;
+}
+
+// The wait is timed on a clock the test moves.
 void DialogsTest::progressShowsOnlyForALongWait()
 {
-    const auto shownProgress = [] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return static_cast<QProgressDialog *>(nullptr);
-    };
-    QtMousePointer pointer;
+    QFETCH(int, elapsed);
+    QFETCH(int, done);
+    QFETCH(bool, shown);
+    qint64 now = 1000;
+    QtMousePointer pointer([&now] { return now; });
+    // No hourglass, no progress.
     pointer.ShowProgress(1, 2);
     QVERIFY(!shownProgress());
 
-    // A quick wait shows the hourglass alone.
-    pointer.SetHourglass(true);
-    for (int step = 0; step <= 10; ++step)
-        pointer.ShowProgress(step, 10);
-    QVERIFY(!shownProgress());
-    pointer.SetHourglass(false);
-
-    // A slow one shows its progress, until the hourglass goes.
     pointer.SetHourglass(true);
     pointer.ShowProgress(0, 100);
-    QTest::qWait(600);
-    pointer.ShowProgress(40, 100);
-    QTRY_VERIFY(shownProgress());
-    QCOMPARE(shownProgress()->value(), 400);
+    QVERIFY(!shownProgress());
+    now += elapsed;
+    pointer.ShowProgress(done, 100);
+    QCOMPARE(shownProgress() != nullptr, shown);
+    if (shown)
+        QCOMPARE(shownProgress()->value(), done * 10);
+
+    // It goes with the hourglass.
     pointer.SetHourglass(false);
     QVERIFY(!shownProgress());
 }

@@ -14,6 +14,7 @@
 #include "window/frmSDI.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
@@ -319,26 +320,37 @@ void tst_window::buttonsRunTheirEntryWithTheirFocusStep_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("focus");
     QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QString>("name"); // what a screen reader calls it: its command
     QTest::addColumn<QRect>("geometry"); // logical pixels in the strip
 
-    QTest::newRow("New") << "imgFileNew" << "mnuFileNew" << int(After) << "New" << QRect(0, 4, 25, 25);
-    QTest::newRow("Open") << "imgFileOpenButton" << "mnuFileOpen" << int(After) << "Open" << QRect(25, 4, 25, 25);
-    QTest::newRow("Save") << "imgSaveButton" << "mnuFileSave" << int(NoStep) << "Save" << QRect(50, 4, 25, 25);
-    QTest::newRow("Print") << "imgPrintButton" << "mnuPrint" << int(NoStep) << "Print" << QRect(81, 4, 25, 25);
-    QTest::newRow("Find") << "imgFindButton" << "mnuSearchFind" << int(Before) << "Find" << QRect(106, 4, 25, 25);
-    QTest::newRow("Undo") << "SoftBttn2" << "mnuUndo" << int(NoStep) << "Undo" << QRect(137, 4, 25, 25);
-    QTest::newRow("Redo") << "imgRedo" << "mnuRedo" << int(NoStep) << "Redo" << QRect(163, 4, 25, 25);
-    QTest::newRow("Cut") << "imgCutButton" << "mnuEditCut" << int(Before) << "Cut" << QRect(193, 4, 25, 25);
-    QTest::newRow("Copy") << "imgCopyButton" << "mnuEditCopy" << int(Before) << "Copy" << QRect(218, 4, 25, 25);
-    QTest::newRow("Paste") << "imgPasteButton" << "mnuEditPaste" << int(Before) << "Paste" << QRect(243, 4, 25, 25);
-    QTest::newRow("Delete") << "SoftBttn3" << "mnuEditDelete" << int(NoStep) << "Delete" << QRect(268, 4, 25, 25);
-    QTest::newRow("Font") << "imgFontButton" << "mnuFonts" << int(NoStep) << "Change Font" << QRect(299, 4, 25, 25);
+    QTest::newRow("New") << "imgFileNew" << "mnuFileNew" << int(After) << "New" << "New" << QRect(0, 4, 25, 25);
+    QTest::newRow("Open") << "imgFileOpenButton" << "mnuFileOpen" << int(After) << "Open" << "Open"
+                          << QRect(25, 4, 25, 25);
+    QTest::newRow("Save") << "imgSaveButton" << "mnuFileSave" << int(NoStep) << "Save" << "Save"
+                          << QRect(50, 4, 25, 25);
+    QTest::newRow("Print") << "imgPrintButton" << "mnuPrint" << int(NoStep) << "Print" << "Print"
+                           << QRect(81, 4, 25, 25);
+    QTest::newRow("Find") << "imgFindButton" << "mnuSearchFind" << int(Before) << "Find" << "Find"
+                          << QRect(106, 4, 25, 25);
+    QTest::newRow("Undo") << "SoftBttn2" << "mnuUndo" << int(NoStep) << "Undo" << "Undo" << QRect(137, 4, 25, 25);
+    QTest::newRow("Redo") << "imgRedo" << "mnuRedo" << int(NoStep) << "Redo" << "Redo" << QRect(163, 4, 25, 25);
+    QTest::newRow("Cut") << "imgCutButton" << "mnuEditCut" << int(Before) << "Cut" << "Cut" << QRect(193, 4, 25, 25);
+    QTest::newRow("Copy") << "imgCopyButton" << "mnuEditCopy" << int(Before) << "Copy" << "Copy"
+                          << QRect(218, 4, 25, 25);
+    QTest::newRow("Paste") << "imgPasteButton" << "mnuEditPaste" << int(Before) << "Paste" << "Paste"
+                           << QRect(243, 4, 25, 25);
+    QTest::newRow("Delete") << "SoftBttn3" << "mnuEditDelete" << int(NoStep) << "Delete" << "Delete"
+                            << QRect(268, 4, 25, 25);
+    QTest::newRow("Font") << "imgFontButton" << "mnuFonts" << int(NoStep) << "Change Font" << "Change Font"
+                          << QRect(299, 4, 25, 25);
     QTest::newRow("Colour") << "imgColorButton" << "mnuBackColor" << int(NoStep) << "Change Background Color"
-                            << QRect(324, 4, 25, 25);
-    QTest::newRow("Home page") << "imgWWWButton" << "mnuWWW" << int(NoStep) << "QRN Homepage" << QRect(355, 4, 25, 25);
+                            << "Change Background Color" << QRect(324, 4, 25, 25);
+    QTest::newRow("Home page") << "imgWWWButton" << "mnuWWW" << int(NoStep) << "QRN Homepage"
+                               << "Quernfield Homepage" << QRect(355, 4, 25, 25);
     QTest::newRow("Mail") << "imgMailButton" << "mnuMail" << int(NoStep) << "E-Mail Support (Registered Users)"
-                          << QRect(380, 4, 25, 25);
-    QTest::newRow("About") << "SoftBttn1" << "mnuAbout" << int(After) << "About Fernmoss" << QRect(405, 4, 25, 25);
+                          << "E-Mail Support (Registered Users)" << QRect(380, 4, 25, 25);
+    QTest::newRow("About") << "SoftBttn1" << "mnuAbout" << int(After) << "About Fernmoss" << "About Fernmoss"
+                           << QRect(405, 4, 25, 25);
 }
 
 void tst_window::buttonsRunTheirEntryWithTheirFocusStep()
@@ -347,6 +359,7 @@ void tst_window::buttonsRunTheirEntryWithTheirFocusStep()
     QFETCH(QString, entry);
     QFETCH(int, focus);
     QFETCH(QString, tooltip);
+    QFETCH(QString, name);
     QFETCH(QRect, geometry);
     isolateCommands();
     // The command sees where the focus is, then moves it away, so a focus
@@ -360,6 +373,10 @@ void tst_window::buttonsRunTheirEntryWithTheirFocusStep()
     auto *tool = picToolbar->findChild<QToolButton *>(button);
     QVERIFY(tool);
     QCOMPARE(tool->toolTip(), tooltip);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(tool);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Description), tooltip);
     QCOMPARE(tool->geometry(), geometry);
     // The key colour around the picture is see-through; the picture is not.
     const QImage picture = tool->icon().pixmap(QSize(16, 16), 1.0).toImage();

@@ -3,7 +3,6 @@
 #include "HeldInput.h"
 #include "MousePointer.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
 
@@ -16,12 +15,18 @@
 //
 // While it shows, the user's input waits (HeldInput) and is carried out
 // once it goes. Progress shows in a window with a bar, and a Cancel button
-// where the work may be cancelled, once the wait promises to last more than
-// half a second; it goes with the hourglass. Meanwhile the windows repaint.
+// where the work may be cancelled, once the wait has lasted half a second,
+// or sooner where its pace so far promises half a second more; it goes with
+// the hourglass. Meanwhile the windows repaint.
 class QtMousePointer : public MousePointer
 {
 public:
-    QtMousePointer();
+    // Milliseconds on a clock that never goes back, by which the wait is
+    // timed.
+    using WaitClock = std::function<qint64()>;
+    static qint64 SteadyMilliseconds();
+
+    explicit QtMousePointer(WaitClock clock = SteadyMilliseconds);
     ~QtMousePointer() override;
     QtMousePointer(const QtMousePointer &) = delete;
     QtMousePointer &operator=(const QtMousePointer &) = delete;
@@ -36,11 +41,14 @@ public:
 
 private:
     void cancel();
+    void showProgressWindow(int value);
 
+    WaitClock m_clock;
     bool m_hourglass = false;
     bool m_cancellable = false;
     bool m_cancelled = false;
     HeldInput m_input{[this] { cancel(); }};
-    QElapsedTimer m_sinceEvents;
+    qint64 m_waitStart = 0;
+    qint64 m_lastEvents = 0;
     QPointer<QProgressDialog> m_progress;
 };

@@ -117,6 +117,10 @@ ToolbarStrip *BuildToolbar(QWidget *client, const std::function<QAction *(const 
         button->setFocusPolicy(Qt::NoFocus);
 
         QAction *entry = entryAction(row.entry);
+        // A screen reader names the button after its command, as its menu
+        // entry reads without the access key and the ellipsis ("Open",
+        // "About Fernmoss"); the tooltip stays its description.
+        button->setAccessibleName(entry->iconText());
         const ToolbarButton::FocusStep focus = row.focus;
         QObject::connect(button, &QToolButton::clicked, strip, [entry, focus, focusTextArea] {
             if (focus == ToolbarButton::FocusBefore)

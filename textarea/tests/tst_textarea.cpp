@@ -598,7 +598,7 @@ void TextAreaTest::changeNotRaisedWithoutContentChange()
     area->setSelectionStart(0);
     area->setSelectionLength(2);
     QTest::keyClick(area, Qt::Key_End);
-    QTest::qWait(1);
+    QCoreApplication::processEvents();
     QCOMPARE(changes, 0);
 }
 
