@@ -246,7 +246,11 @@ void TextBufferTest::randomEditsAcrossBlocksAndWidths()
 
         QString read;
         buffer.read(0, buffer.size(), [&](QStringView piece) {
-            QVERIFY(!piece.isEmpty() && !piece.back().isHighSurrogate());
+            // A piece never parts a surrogate pair, but may end in a lone
+            // high surrogate that an edit left.
+            const qsizetype end = read.size() + piece.size();
+            QVERIFY(!piece.isEmpty());
+            QVERIFY(!piece.back().isHighSurrogate() || end == text.size() || !text[end].isLowSurrogate());
             read += piece;
         });
         QVERIFY2(read == text, qPrintable(where + QStringLiteral("read in pieces differs")));
