@@ -3,6 +3,7 @@
 #include "platform/QtTextArea.h"
 #include "textarea/PlainTextArea.h"
 #include "textarea/TextFind.h"
+#include "textarea/UnitPairScan.h"
 #include "search/FindNextMatch.h"
 
 #include <QRandomGenerator>
@@ -21,6 +22,7 @@ private slots:
     void findNextMatch();
     void movingTheCaretStartsANewSearch();
     void ignoringCaseMatchesThePlainDefinition();
+    void unitPairsFoundWhereverTheyFall();
 };
 
 namespace {
@@ -176,30 +178,109 @@ void SearchTest::movingTheCaretStartsANewSearch()
     QVERIFY(editor.messageBox.calls.isEmpty());
 }
 
-// The search skips over ASCII units that cannot begin a match; characters
-// beyond ASCII whose upper case is ASCII (dotless i, long s) must still be
-// found, in both directions and from anywhere.
+// The search looks only where a unit that can begin the pattern's first
+// character stands, as far before one that can begin its last as the
+// characters between take, sixteen bytes of units at a time. Every form
+// that folds like a character must still be found: dotless i and long s
+// (upper case ASCII), micro sign (Greek upper case), final sigma,
+// ypogegrammeni, a character outside the BMP and lone surrogates, at every
+// place in a text several blocks long, in both directions, in texts of
+// two-byte and of one-byte units.
 void SearchTest::ignoringCaseMatchesThePlainDefinition()
 {
-    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("i"), QStringLiteral("I"),
-                                QStringLiteral("\u0131"), QStringLiteral("\u0130"), QStringLiteral("s"),
-                                QStringLiteral("\u017f"), QStringLiteral("\u00df"), QStringLiteral("\u00e9"),
-                                QStringLiteral("\u00c9"), QStringLiteral("\U0001F600"), QString(QChar(0))};
-    QRandomGenerator random(11);
-    const auto draw = [&](int count) {
-        QString text;
-        for (int i = 0; i < count; ++i)
-            text += pieces[random.bounded(pieces.size())];
-        return text;
+    // Pieces that fold alike stand together; a one-byte text takes those
+    // that fit in a byte.
+    const QList<QStringList> groups = {
+        {QStringLiteral("a"), QStringLiteral("A")},
+        {QStringLiteral("i"), QStringLiteral("I"), QStringLiteral("\u0131")},
+        {QStringLiteral("\u0130")},
+        {QStringLiteral("s"), QStringLiteral("S"), QStringLiteral("\u017f")},
+        {QStringLiteral("k"), QStringLiteral("K")},
+        {QStringLiteral("\u212a")},
+        {QStringLiteral("\u00df")},
+        {QStringLiteral("\u00e9"), QStringLiteral("\u00c9")},
+        {QStringLiteral("\u00b5"), QStringLiteral("\u03bc"), QStringLiteral("\u039c")},
+        {QStringLiteral("\u00ff"), QStringLiteral("\u0178")},
+        {QStringLiteral("\u03c3"), QStringLiteral("\u03c2"), QStringLiteral("\u03a3")},
+        {QStringLiteral("\u0345"), QStringLiteral("\u03b9"), QStringLiteral("\u1fbe"), QStringLiteral("\u0399")},
+        {QStringLiteral("\U00010400"), QStringLiteral("\U00010428")},
+        {QStringLiteral("\U0001F600")},
+        {QString(QChar(0))},
+        {QString(QChar(0xd801))},
+        {QString(QChar(0xdc28))},
     };
-    for (int round = 0; round < 4000; ++round) {
-        const QString text = draw(random.bounded(24));
-        const QString pattern = draw(random.bounded(4));
+    QRandomGenerator random(11);
+    for (int round = 0; round < 6000; ++round) {
+        const bool oneByte = round % 2;
+        // The text as pieces, each the index of its group.
+        QList<int> pieces;
+        QString text;
+        for (int count = random.bounded(round % 3 ? 24 : 80); pieces.size() < count;) {
+            const int group = random.bounded(groups.size());
+            const QString &piece = groups[group][random.bounded(groups[group].size())];
+            if (oneByte && piece.front().unicode() > 0xff)
+                continue;
+            pieces.append(group);
+            text += piece;
+        }
+        // Mostly a stretch of the text in other forms, so that it is found;
+        // else any pieces at all.
+        QString pattern;
+        const bool fromText = !pieces.isEmpty() && random.bounded(4) != 0;
+        const int start = fromText ? random.bounded(pieces.size()) : 0;
+        for (int k = 0, count = random.bounded(1, 5); k < count; ++k) {
+            const QStringList &group =
+                fromText ? groups[pieces[qMin(start + k, pieces.size() - 1)]] : groups[random.bounded(groups.size())];
+            pattern += group[random.bounded(group.size())];
+        }
+        const QByteArray latin1 = text.toLatin1();
         const qsizetype from = random.bounded(-2, int(text.size()) + 3);
         for (const FindDirection direction : {FindDirection::Down, FindDirection::Up}) {
-            QCOMPARE(FindInText(text, pattern, from, direction, Qt::CaseInsensitive),
-                     plainFind(text, pattern, from, direction));
+            const qsizetype found = oneByte
+                                        ? FindInText(QLatin1StringView(latin1), pattern, from, direction, Qt::CaseInsensitive)
+                                        : FindInText(text, pattern, from, direction, Qt::CaseInsensitive);
+            QVERIFY2(found == plainFind(text, pattern, from, direction),
+                     qPrintable(QStringLiteral("%1 in %2 from %3").arg(pattern, text).arg(from)));
         }
+    }
+}
+
+// The scan that picks the candidates, against a plain loop: sets of one
+// unit up to more than it compares at once, pairs at every place in texts
+// several blocks long, candidates the caller turns down, both directions,
+// both widths.
+void SearchTest::unitPairsFoundWhereverTheyFall()
+{
+    const QString alphabet = QStringLiteral("abcdef\u00e9\u00ff");
+    QRandomGenerator random(7);
+    const auto drawSet = [&] {
+        UnitSet set;
+        for (int count = random.bounded(1, UnitSet::kMostUnits + 3); count > 0; --count)
+            set.add(alphabet[random.bounded(alphabet.size())].unicode());
+        return set;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        for (int count = random.bounded(80); count > 0; --count)
+            text += alphabet[random.bounded(alphabet.size())];
+        const UnitSet first = drawSet();
+        const UnitSet second = drawSet();
+        const qsizetype offset = random.bounded(4);
+        const qsizetype from = random.bounded(int(text.size()) + 1);
+        const bool down = random.bounded(2);
+        const auto accept = [](qsizetype i) { return i % 3 != 0; };
+        qsizetype expected = -1;
+        for (qsizetype i = down ? from : qMin(from, text.size() - 1); i >= 0 && i < text.size(); down ? ++i : --i) {
+            if (i + offset < text.size() && first.holds(text[i].unicode()) && second.holds(text[i + offset].unicode())
+                && accept(i)) {
+                expected = i;
+                break;
+            }
+        }
+        const QByteArray latin1 = text.toLatin1();
+        const auto *bytes = reinterpret_cast<const uchar *>(latin1.data());
+        QCOMPARE(FindUnitPair(text.utf16(), text.size(), from, down, first, second, offset, accept), expected);
+        QCOMPARE(FindUnitPair(bytes, text.size(), from, down, first, second, offset, accept), expected);
     }
 }
 

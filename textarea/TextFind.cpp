@@ -1,11 +1,15 @@
 #include "TextFind.h"
 
+#include "UnitPairScan.h"
+
 #include <QByteArrayView>
 #include <QList>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,64 @@ bool foldedMatchAt(Units<Unit> text, qsizetype index, const QList<char32_t> &pat
     return true;
 }
 
+// Every code point that the folding turns into another, as (folded, code
+// point), in order. The folding tells what a code point turns into, not
+// which code points turn into a given one, so the first search that
+// ignores case in a text of two-byte units asks it once about every code
+// point (a few milliseconds).
+const std::vector<std::pair<char32_t, char32_t>> &foldedOthers()
+{
+    static const std::vector<std::pair<char32_t, char32_t>> others = [] {
+        std::vector<std::pair<char32_t, char32_t>> others;
+        for (char32_t codePoint = 0; codePoint <= QChar::LastValidCodePoint; ++codePoint) {
+            if (const char32_t folded = FoldCase(codePoint); folded != codePoint)
+                others.emplace_back(folded, codePoint);
+        }
+        std::sort(others.begin(), others.end());
+        return others;
+    }();
+    return others;
+}
+
+// The units of a text of `Unit`s that can begin a code point that folds to
+// `folded` ("s" for "S", but also "ſ"), and how many units every such code
+// point takes: 0 where they differ.
+struct StartUnits
+{
+    UnitSet units;
+    qsizetype width = 0;
+};
+
+template<typename Unit>
+StartUnits startUnits(char32_t folded)
+{
+    StartUnits start;
+    bool first = true;
+    const auto add = [&](char32_t form) {
+        const bool pair = QChar::requiresSurrogates(form);
+        start.units.add(pair ? QChar::highSurrogate(form) : char16_t(form));
+        const qsizetype width = pair ? 2 : 1;
+        start.width = first || start.width == width ? width : 0;
+        first = false;
+    };
+    if constexpr (sizeof(Unit) == 1) {
+        // A one-byte text holds Latin-1 alone, whose forms are found by
+        // asking about each of its code points.
+        for (char32_t codePoint = 0; codePoint <= 0xff; ++codePoint) {
+            if (FoldCase(codePoint) == folded)
+                add(codePoint);
+        }
+    } else {
+        if (FoldCase(folded) == folded)
+            add(folded);
+        const auto &others = foldedOthers();
+        const auto from = std::lower_bound(others.cbegin(), others.cend(), std::make_pair(folded, char32_t(0)));
+        for (auto other = from; other != others.cend() && other->first == folded; ++other)
+            add(other->second);
+    }
+    return start;
+}
+
 qsizetype findExact(QStringView text, QStringView pattern, qsizetype from, FindDirection direction)
 {
     return direction == FindDirection::Down ? text.indexOf(pattern, from) : text.lastIndexOf(pattern, from);
@@ -112,30 +174,35 @@ qsizetype findIn(Text text, QStringView pattern, qsizetype from, FindDirection d
         return findExact(text, pattern, from, direction);
 
     const QList<char32_t> folded = foldedCodePoints(pattern);
-    // Most of a text is ASCII: a table says which ASCII units can begin a
-    // match, so only those and the other units are compared in full.
-    std::array<bool, 0x80> asciiStarts{};
-    for (char16_t unit = 0; unit < 0x80; ++unit)
-        asciiStarts[unit] = FoldCase(unit) == folded.front();
-    // The scan reads the units straight, with no bounds check: a pattern
-    // that is not empty cannot match at the text's end.
     const auto units = unitsOf(text);
-    const auto matchesAt = [&](qsizetype i) {
-        const char16_t unit = units.data[i];
-        return (unit >= 0x80 || asciiStarts[unit]) && foldedMatchAt(units, i, folded);
-    };
-    if (direction == FindDirection::Down) {
-        for (qsizetype i = from; i < units.size; ++i) {
-            if (matchesAt(i))
-                return i;
-        }
-    } else {
-        for (qsizetype i = qMin(from, units.size - 1); i >= 0; --i) {
-            if (matchesAt(i))
-                return i;
-        }
+    using Unit = std::remove_const_t<std::remove_pointer_t<decltype(units.data)>>;
+    // A match is looked for where a unit that can begin its first code
+    // point has, as far on as its last code point begins, a unit that can
+    // begin that one. That distance is known where every form of each code
+    // point before the last takes the same number of units; else the first
+    // code point alone picks the candidates.
+    StartUnits first;
+    StartUnits last;
+    qsizetype offset = 0;
+    for (qsizetype k = 0; k < folded.size(); ++k) {
+        const StartUnits forms = startUnits<Unit>(folded[k]);
+        // A code point that the text holds in none of its forms is never
+        // found (the one-byte text has no "Ω").
+        if (forms.units.count == 0)
+            return -1;
+        if (k == 0)
+            first = forms;
+        if (k + 1 == folded.size())
+            last = forms;
+        else
+            offset = offset >= 0 && forms.width > 0 ? offset + forms.width : -1;
     }
-    return -1;
+    if (offset < 0) {
+        last = first;
+        offset = 0;
+    }
+    return FindUnitPair(units.data, units.size, from, direction == FindDirection::Down, first.units, last.units, offset,
+                        [&](qsizetype i) { return foldedMatchAt(units, i, folded); });
 }
 
 } // namespace

@@ -213,9 +213,13 @@ void TextBufferTest::randomEditsAcrossBlocksAndWidths()
     QFETCH(quint32, seed);
     QFETCH(int, lines);
     QRandomGenerator random(seed);
+    // Micro sign and Greek mu, S and long s fold alike: a search ignoring
+    // case for one finds the other, also across the gap.
     const QStringList narrowPieces = {QStringLiteral("a"), QStringLiteral("Ab\r\n"), QStringLiteral("\n"),
-                                      QStringLiteral("\r"), QStringLiteral("\u00e9\u00ff"), QStringLiteral(" ")};
-    const QStringList widePieces = {QStringLiteral("\u20ac"), QStringLiteral("\U0001F600"), QStringLiteral("\u0178")};
+                                      QStringLiteral("\r"), QStringLiteral("\u00e9\u00ff"), QStringLiteral(" "),
+                                      QStringLiteral("\u00b5S")};
+    const QStringList widePieces = {QStringLiteral("\u20ac"), QStringLiteral("\U0001F600"), QStringLiteral("\u0178"),
+                                    QStringLiteral("\u03bc\u017f")};
     QString text;
     for (int line = 0; line < lines; ++line)
         text += line % 3 ? QStringLiteral("x\n") : QStringLiteral("Line\r\n");
@@ -246,7 +250,11 @@ void TextBufferTest::randomEditsAcrossBlocksAndWidths()
 
         QString read;
         buffer.read(0, buffer.size(), [&](QStringView piece) {
-            QVERIFY(!piece.isEmpty() && !piece.back().isHighSurrogate());
+            // A piece never parts a surrogate pair, but may end in a lone
+            // high surrogate that an edit left.
+            const qsizetype end = read.size() + piece.size();
+            QVERIFY(!piece.isEmpty());
+            QVERIFY(!piece.back().isHighSurrogate() || end == text.size() || !text[end].isLowSurrogate());
             read += piece;
         });
         QVERIFY2(read == text, qPrintable(where + QStringLiteral("read in pieces differs")));
