@@ -8,6 +8,8 @@ PACKAGES = cmake make g++ qt6-base-dev libcups2-dev acl \
            weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi \
            poppler-utils cups printer-driver-cups-pdf imagemagick fonts-dejavu-core \
            dpkg-dev file man-db appstream desktop-file-utils locales
+# The package test checks the .deb with lintian.
+PACKAGES += lintian
 BENCH_PACKAGES = python3-matplotlib
 
 .PHONY: run test build package deps bench
