@@ -15,13 +15,14 @@ PACKAGE_PACKAGES = dpkg-dev file
 # and watch them, a session bus with a fake desktop portal, the
 # accessibility bus, a print server with a PDF queue, the fonts the layout
 # tests measure, the access-list tools, a KOI8-R locale made with
-# localedef, and what the package test checks the package with.
+# localedef, and what the package test checks the package with (lintian
+# among them).
 TEST_PACKAGES = $(PACKAGE_PACKAGES) acl locales fonts-dejavu-core \
            xvfb xauth xdotool xclip x11-utils openbox imagemagick \
            dbus dbus-daemon python3-dbus python3-gi \
            weston at-spi2-core python3-pyatspi \
            cups printer-driver-cups-pdf poppler-utils \
-           man-db appstream desktop-file-utils
+           man-db appstream desktop-file-utils lintian
 BENCH_PACKAGES = python3-matplotlib
 
 .PHONY: run test build package deps bench

@@ -5,7 +5,10 @@
 
 // A platform call that failed: the code tells callers what happened, the
 // description is the system's own wording, shown to the user as it stands.
-struct PlatformError
+// The print module throws it to the program, so its type information stays
+// visible from the module, whose other names are hidden: the program's
+// catch knows it for its own.
+struct [[gnu::visibility("default")]] PlatformError
 {
     int code = 0;
     QString description;
