@@ -1,43 +1,41 @@
 #!/usr/bin/python3
 """The editing figures of fernmoss beside its peer editors, and their table.
 
-  peers_table.py open --peers DIR --tools DIR -- BENCH_PY_OPTIONS...
-  peers_table.py edits --peers DIR --tools DIR --data DIR --out FILE --editor NAME=CMD ... [--runs N] [--clip-file NAME]
+  peers_table.py open --probes DIR --data DIR --files NAME,... --out FILE --editor NAME=CMD ... [--runs N]
+  peers_table.py edits --probes DIR --data DIR --out FILE --editor NAME=CMD ... [--runs N] [--clip-file NAME]
   peers_table.py floors --file FILE --floors-bin PATH [--runs N]
   peers_table.py table --raw FILE [--raw FILE ...] --floors FILE --editors NAME,NAME,... [--sizes 50,200,1024]
 
-`open` runs the peers' bench.py with the given options, its xprobe taken from --tools, where
-xprobe and xlat are built from the peers' sources (their folder stays read-only).
-`edits` times, for each editor, in rounds that rotate the editors' order:
-  key   mid_50mb.txt opened and idle; the caret put on the marker qmidmarkq with the editor's
-        Find, then one step right; once idle, the first key (xlat single, one key) and 20 keys after it.
+--probes names the folder where window_probe and key_probe are built (peers_table.sh builds them
+from bench/); each editor run goes as peer_runs.py describes. Both rotate the editors' order each round.
+`open`  after one unrecorded start of each editor and one read of the files (page cache warm), each
+        file opened in each editor: from the process start until its CPU is idle, and peak memory then.
+`edits` times, for each editor:
+  key   mid_50mb.txt opened and idle; the caret put on the marker MID_MARKER with the editor's
+        Find, then one step right; once idle, the first key (key_probe, one key) and 20 keys after it.
   find  prose_50mb.txt opened and idle; Find for the marker at 99 % from the start of the text,
-        the caret back to the start with ctrl+Home; the editor's Find Next key timed with xlat
+        the caret back to the start with ctrl+Home; the editor's Find Next key timed with key_probe
         to its last repaint; ctrl+c afterwards must give the marker.
   clip  the clip file opened and idle; ctrl+a, ctrl+c, ctrl+v sent at once; time until the
         editor's CPU is idle again, and its peak memory.
-It reuses bench.py of the peers' folder (--peers) and their xprobe and xlat (--tools): the same fresh HOME per
-run, the same window and idle probes, the same Find procedure and its check.
 --max-mb NAME=MB: the editor refuses larger files; its runs on them are left out.
 `floors` times reading FILE from the page cache (cat to /dev/null, after one read to warm the cache)
 and runs peers_floors on it (decoding, fresh memory); one line of key=value.
 `table` prints the markdown table of medians, the ratio of fernmoss to the best peer for each
 figure and the floors of the machine. All times in ms, memory in MB.
 """
-import argparse, json, os, statistics, subprocess, sys, time
+import argparse, json, os, shutil, statistics, subprocess, tempfile, time
 from collections import defaultdict
 
-MID_MARKER = "qmidmarkq"
+import peer_runs
+from peer_data import FIND_MARKER, MID_MARKER
+
 # The key each editor's Find Next is bound to in its default settings.
 FIND_NEXT = {"geany": "ctrl+g"}
 TYPED_KEY = "x"        # starts no word of the prose, so no completion popup opens
 LATER_KEYS = 20
 QUIET_MS = 150         # no damage for this long after a key: its repaint is over
 GAP_MS = 100
-
-
-def log(*a):
-    print(time.strftime("%H:%M:%S"), *a, file=sys.stderr, flush=True)
 
 
 def remove_swap_file(path):
@@ -48,62 +46,39 @@ def remove_swap_file(path):
         os.remove(swap)
 
 
-def launch(bench, args, name, cmd, path, homes):
-    """Starts the editor on path as bench.run_once does; returns (popen, extra pids, xprobe fields, status)."""
-    env, home, extra = bench.make_env(args, name, homes)
-    argv = [a.replace("{file}", path) for a in bench.shlex.split(cmd)]
-    if "{file}" not in cmd:
-        argv.append(path)
-    logf = open(os.path.join(home, "editor.log"), "w")
-    t0 = time.monotonic()
-    p = subprocess.Popen(argv, env=env, stdout=logf, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                         start_new_session=True)
-    pr = subprocess.run([bench.XPROBE, "wait", str(p.pid), repr(t0), os.path.basename(path), str(args.timeout_ms),
-                         str(args.idle_ms)], env={"DISPLAY": args.display}, capture_output=True, text=True)
-    status = {0: "ok", 2: "timeout", 3: "died"}.get(pr.returncode, f"rc{pr.returncode}")
-    return p, extra, bench.parse_kv(pr.stdout), status
+def key_probe(args, win, pid, key, count, gap_ms):
+    """The key=value fields of key_probe's SUMMARY line (none if no repaint came)."""
+    out = peer_runs.probe(args, "key_probe", win, pid, key, count, gap_ms, QUIET_MS).stdout
+    summary = [l for l in out.splitlines() if l.startswith("SUMMARY")]
+    return peer_runs.parse_kv(summary[-1]) if summary else {}
 
 
-def xlat(args, mode, win, pid, *rest):
-    """Runs xlat; returns the key=value fields of its SUMMARY line (none if no repaint came)."""
-    r = subprocess.run([args.xlat, mode, win, str(pid), *map(str, rest)], env={"DISPLAY": args.display},
-                       capture_output=True, text=True)
-    summary = [l for l in r.stdout.splitlines() if l.startswith("SUMMARY")]
-    return dict(t.split("=", 1) for t in summary[-1].split()[1:] if "=" in t) if summary else {}
+def timed_chord(args, win, pid, chord):
+    """Times one key; the modifiers of a chord (ctrl+g) are held down around it with xdotool."""
+    *mods, key = chord.split("+")
+    if mods:
+        peer_runs.xdo(args, "keydown", *mods)
+    try:
+        return key_probe(args, win, pid, key, 1, 0)
+    finally:
+        if mods:
+            peer_runs.xdo(args, "keyup", *mods)
 
 
-def clipboard(bench, args):
-    return subprocess.run([bench.XPROBE, "getsel", "CLIPBOARD"], env={"DISPLAY": args.display},
-                          capture_output=True, text=True).stdout.strip()
-
-
-def keys(bench, args, *names):
-    for k in names:
-        bench.xdo(args, "key", "--clearmodifiers", k)
-        time.sleep(0.2)
-
-
-def find_marker(bench, args, name, pid, win, marker, rec):
-    """Selects marker with the editor's own Find (bench.do_search); True if ctrl+c then gave it."""
-    bench.MARKER = marker
-    bench.do_search(args, name, pid, win, rec)
-    return rec.get("search_ok", False)
-
-
-def test_key(bench, args, name, pid, win, rec):
-    if not find_marker(bench, args, name, pid, win, MID_MARKER, rec):
+def test_key(args, name, pid, win, rec):
+    if not peer_runs.select_with_find(args, pid, win, MID_MARKER):
         rec["error"] = "caret not put on the marker"
         return
-    keys(bench, args, "Right")
-    bench.idle_wait(args, pid, 20000)
-    first = xlat(args, "single", win, pid, TYPED_KEY, 1, GAP_MS, QUIET_MS)
-    later = xlat(args, "single", win, pid, TYPED_KEY, LATER_KEYS, GAP_MS, QUIET_MS)
+    peer_runs.keys(args, "Right")
+    peer_runs.idle_wait(args, pid, 20000)
+    first = key_probe(args, win, pid, TYPED_KEY, 1, GAP_MS)
+    later = key_probe(args, win, pid, TYPED_KEY, LATER_KEYS, GAP_MS)
     if "last_median_ms" not in first or "last_median_ms" not in later:
         rec["error"] = "no repaint after a key"
         return
     # The keys must have gone into the text: the line up to the caret ends with them.
-    keys(bench, args, "shift+Home", "ctrl+c")
-    if not clipboard(bench, args).endswith(TYPED_KEY * (1 + LATER_KEYS)):
+    peer_runs.keys(args, "shift+Home", "ctrl+c")
+    if not peer_runs.clipboard(args).endswith(TYPED_KEY * (1 + LATER_KEYS)):
         rec["error"] = "the keys did not reach the text"
         return
     rec["first_key_ms"] = float(first["last_median_ms"])
@@ -112,108 +87,121 @@ def test_key(bench, args, name, pid, win, rec):
     rec["later_key_max_ms"] = float(later["last_max"])
 
 
-def test_find(bench, args, name, pid, win, rec):
-    if not find_marker(bench, args, name, pid, win, bench.FIND_MARKER, rec):
+def test_find(args, name, pid, win, rec):
+    if not peer_runs.select_with_find(args, pid, win, FIND_MARKER):
         rec["error"] = "Find did not select the marker"
         return
     # Put something else on the clipboard, so the check after Find Next cannot pass on the old copy.
-    keys(bench, args, "ctrl+Home", "shift+End", "ctrl+c", "ctrl+Home")
-    bench.idle_wait(args, pid, 20000)
+    peer_runs.keys(args, "ctrl+Home", "shift+End", "ctrl+c", "ctrl+Home")
+    peer_runs.idle_wait(args, pid, 20000)
     key = FIND_NEXT.get(name, "F3")
     rec["find_next_key"] = key
-    res = xlat_key(bench, args, win, pid, key)
+    res = timed_chord(args, win, pid, key)
     if "last_median_ms" not in res:
         rec["error"] = "no repaint after Find Next"
         return
     rec["find_next_ms"] = float(res["last_median_ms"])
-    bench.idle_wait(args, pid, 20000)
-    keys(bench, args, "ctrl+c")
+    peer_runs.idle_wait(args, pid, 20000)
+    peer_runs.keys(args, "ctrl+c")
     time.sleep(0.3)
-    sel = clipboard(bench, args)
-    rec["find_next_ok"] = sel == bench.FIND_MARKER
+    sel = peer_runs.clipboard(args)
+    rec["find_next_ok"] = sel == FIND_MARKER
     if not rec["find_next_ok"]:
         rec["find_next_sel"] = sel[:60]
 
 
-def xlat_key(bench, args, win, pid, chord):
-    """Times one key with xlat; the modifiers of a chord (ctrl+g) are held down around it with xdotool."""
-    *mods, key = chord.split("+")
-    if mods:
-        bench.xdo(args, "keydown", *mods)
-    try:
-        return xlat(args, "single", win, pid, key, 1, 0, QUIET_MS)
-    finally:
-        if mods:
-            bench.xdo(args, "keyup", *mods)
-
-
-def test_clip(bench, args, name, pid, win, rec):
-    bench.xdo(args, "windowfocus", "--sync", win)
-    bench.xdo(args, "mousemove", "--window", win, "200", "200")
+def test_clip(args, name, pid, win, rec):
+    peer_runs.xdo(args, "windowfocus", "--sync", win)
+    peer_runs.xdo(args, "mousemove", "--window", win, "200", "200")
     time.sleep(0.2)
-    bench.idle_wait(args, pid, 20000)
+    peer_runs.idle_wait(args, pid, 20000)
     t0 = time.monotonic()
-    bench.xdo(args, "key", "--clearmodifiers", "ctrl+a", "ctrl+c", "ctrl+v")
-    d, rc = bench.idle_wait(args, pid, args.timeout_ms)
+    peer_runs.xdo(args, "key", "--clearmodifiers", "ctrl+a", "ctrl+c", "ctrl+v")
+    d, rc = peer_runs.idle_wait(args, pid, args.timeout_ms)
+    if "hwm_kb" in d:
+        rec["clip_hwm_mb"] = round(int(d["hwm_kb"]) / 1024, 1)
     if rc != 0:
-        rec["error"] = "timeout" if rc == 2 else "died"
-        if "hwm_kb" in d:
-            rec["clip_hwm_mb"] = round(int(d["hwm_kb"]) / 1024, 1)
+        rec["error"] = peer_runs.STATUS.get(rc, f"rc{rc}")
         return
     rec["clip_ms"] = round((float(d["idle_t"]) - t0) * 1000, 1)
-    rec["clip_hwm_mb"] = round(int(d["hwm_kb"]) / 1024, 1)
+
+
+def test_open(args, name, pid, win, rec):
+    """Nothing more to do once open: the figures are those of the start."""
 
 
 TESTS = {"key": ("mid_50mb.txt", test_key), "find": ("prose_50mb.txt", test_find), "clip": (None, test_clip)}
 
 
-def import_bench(args):
-    sys.path.insert(0, args.peers)
-    import bench
-    bench.XPROBE = os.path.join(args.tools, "xprobe")
-    return bench
+def run_one(args, name, cmd, path, homes, test, run, rnd, out):
+    """One start of the editor on path, run(...) once it is idle, its record appended to out."""
+    rec = {"editor": name, "test": test, "file": os.path.basename(path), "round": rnd}
+    remove_swap_file(path)
+    p, t0, d, rec["status"] = peer_runs.launch(args, cmd, path, homes)
+    if "idle_t" in d:
+        rec["idle_ms"] = round((float(d["idle_t"]) - t0) * 1000, 1)
+        rec["idle_ms_open"] = round((float(d["idle_t"]) - float(d["map_t"])) * 1000, 1)
+    if "hwm_kb" in d:
+        rec["hwm_mb"] = round(int(d["hwm_kb"]) / 1024, 1)
+    if rec["status"] == "ok":
+        try:
+            run(args, name, p.pid, d["win"], rec)
+        except Exception as e:  # keep the other editors' figures
+            rec["error"] = f"{type(e).__name__}: {e}"
+    peer_runs.end(p)
+    remove_swap_file(path)
+    peer_runs.log(json.dumps(rec))
+    if out:
+        out.write(json.dumps(rec) + "\n")
+        out.flush()
+
+
+def opens(args, name, path):
+    """False for a file over the editor's --max-mb, which it refuses."""
+    return os.path.getsize(path) <= args.max_mb.get(name, float("inf")) * 2**20
+
+
+def each_round(args, homes, out, test_files):
+    """Every test on its file in every editor, for each round, the editors' order rotated."""
+    eds = [tuple(e.split("=", 1)) for e in args.editor]
+    for rnd in range(args.runs):
+        order = eds[rnd % len(eds):] + eds[:rnd % len(eds)]
+        for test, path, run in test_files:
+            for name, cmd in order:
+                if opens(args, name, path):
+                    run_one(args, name, cmd, path, homes, test, run, rnd, out)
+
+
+def with_homes(args, body):
+    """Runs body(homes, out) with a folder for the runs' HOMEs beside the output, removed afterwards."""
+    homes = tempfile.mkdtemp(prefix="homes.", dir=os.path.dirname(os.path.abspath(args.out)))
+    try:
+        with open(args.out, "a") as out:
+            body(homes, out)
+    finally:
+        shutil.rmtree(homes, ignore_errors=True)
 
 
 def open_files(args):
-    bench = import_bench(args)
-    rest = args.bench_args[1:] if args.bench_args[:1] == ["--"] else args.bench_args
-    sys.argv = [os.path.join(args.peers, "bench.py")] + rest
-    bench.main()
+    paths = [os.path.join(args.data, f) for f in args.files.split(",")]
+
+    def body(homes, out):
+        for path in paths:  # the page cache warm, as it is for a file just saved or opened before
+            with open(path, "rb") as f:
+                while f.read(1 << 20):
+                    pass
+        # A first start of each editor fills the system's caches of its libraries, fonts and icons.
+        smallest = min(paths, key=os.path.getsize)
+        for name, cmd in (e.split("=", 1) for e in args.editor):
+            if opens(args, name, smallest):
+                run_one(args, name, cmd, smallest, homes, "warmup", test_open, -1, None)
+        each_round(args, homes, out, [("files", p, test_open) for p in paths])
+    with_homes(args, body)
 
 
 def edits(args):
-    bench = import_bench(args)
-    bench.FIND_MARKER = bench.MARKER
-    args.xlat = os.path.join(args.tools, "xlat")
-    args.find = dict(e.split("=", 1) for e in args.find)
-    args.after_find = dict(e.split("=", 1) for e in args.after_find)
-    args.seed_cache, args.shots = False, None
-    eds = [tuple(e.split("=", 1)) for e in args.editor]
-    homes = bench.tempfile.mkdtemp(prefix="homes.", dir=os.path.dirname(os.path.abspath(args.out)))
-    out = open(args.out, "a")
-    for rnd in range(args.runs):
-        order = eds[rnd % len(eds):] + eds[:rnd % len(eds)]
-        for test in args.tests.split(","):
-            file, run = TESTS[test]
-            path = os.path.join(args.data, file or args.clip_file)
-            for name, cmd in order:
-                if os.path.getsize(path) > args.max_mb.get(name, float("inf")) * 2**20:
-                    continue
-                rec = {"editor": name, "test": test, "file": os.path.basename(path), "round": rnd}
-                remove_swap_file(path)
-                p, extra, d, rec["status"] = launch(bench, args, name, cmd, path, homes)
-                if rec["status"] == "ok":
-                    rec["idle_ms_open"] = round((float(d["idle_t"]) - float(d["map_t"])) * 1000, 1)
-                    try:
-                        run(bench, args, name, p.pid, d["win"], rec)
-                    except Exception as e:  # keep the other editors' figures
-                        rec["error"] = f"{type(e).__name__}: {e}"
-                bench.kill_pids([p.pid] + extra, p)
-                remove_swap_file(path)
-                log(json.dumps(rec))
-                out.write(json.dumps(rec) + "\n")
-                out.flush()
-    bench.shutil.rmtree(homes, ignore_errors=True)
+    tests = [(t, os.path.join(args.data, TESTS[t][0] or args.clip_file), TESTS[t][1]) for t in args.tests.split(",")]
+    with_homes(args, lambda homes, out: each_round(args, homes, out, tests))
 
 
 def median_of(rows, key):
@@ -298,25 +286,20 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = ap.add_subparsers(dest="cmd", required=True)
     o = sub.add_parser("open")
-    o.add_argument("--peers", required=True)
-    o.add_argument("--tools", required=True)
-    o.add_argument("bench_args", nargs=argparse.REMAINDER)
+    o.add_argument("--files", required=True, help="NAME,...: the files opened, in --data")
     e = sub.add_parser("edits")
-    e.add_argument("--peers", required=True)
-    e.add_argument("--tools", required=True)
-    e.add_argument("--data", required=True)
-    e.add_argument("--out", required=True)
-    e.add_argument("--editor", action="append", required=True, help="NAME=COMMAND, {file} for the path")
-    e.add_argument("--find", action="append", default=[], help="NAME=KEYS that open the Find UI (bench.py's default)")
-    e.add_argument("--after-find", action="append", default=[], help="NAME=KEYS that close it (default Escape)")
-    e.add_argument("--dbus", action="append", default=[], help="NAME of an editor given a private session bus")
-    e.add_argument("--display", default=":88")
     e.add_argument("--tests", default="key,find,clip")
     e.add_argument("--clip-file", default="prose_200mb.txt")
-    e.add_argument("--runs", type=int, default=3)
-    e.add_argument("--timeout-ms", type=int, default=120000)
-    e.add_argument("--idle-ms", type=int, default=500)
-    e.add_argument("--max-mb", action="append", default=[], help="NAME=MB: the editor opens no larger file")
+    for p in (o, e):
+        p.add_argument("--probes", required=True, help="the folder of window_probe and key_probe")
+        p.add_argument("--data", required=True)
+        p.add_argument("--out", required=True, help="JSONL, one line per run (appended)")
+        p.add_argument("--editor", action="append", required=True, help="NAME=COMMAND, {file} for the path")
+        p.add_argument("--display", default=":88")
+        p.add_argument("--runs", type=int, default=3)
+        p.add_argument("--timeout-ms", type=int, default=120000)
+        p.add_argument("--idle-ms", type=int, default=500, help="CPU time unchanged this long: idle")
+        p.add_argument("--max-mb", action="append", default=[], help="NAME=MB: the editor opens no larger file")
     f = sub.add_parser("floors")
     f.add_argument("--file", required=True)
     f.add_argument("--floors-bin", required=True)

@@ -13,28 +13,28 @@
 #   --runs N         runs of each figure, medians printed (default 3)
 #   --sizes LIST     file sizes opened, in MB, from 50,200,1024 (default all three);
 #                    Select All + Copy + Paste uses 200 MB when listed, else 50 MB
-#   --data DIR       generated files (default /work/peerdata; made when missing)
+#   --data DIR       generated files (default build-bench/peerdata of the checkout;
+#                    made by bench/peer_data.py when missing)
 #   --out DIR        raw figures, logs and table.md (default DATA/results-DATE)
-#   --peers DIR      the peers' tools: bench.py, xprobe.c, xlat.c, gen_*.py
-#                    (default /work/shared/peers; only read, the probes are built in OUT/tools)
 #   --display :N     the Xvfb display started for the run (default :88)
 #   --timeout-ms MS  longest wait for one open or one paste (default 120000)
 #
-# The peers' own tools do the timing; see their README for the method. Every
-# run starts the editor with a fresh HOME and no session bus, and ends it with
-# SIGKILL. FeatherPad opens no file over 100 MiB, so it sits out the 200 MB
-# and 1 GB figures.
+# The timing is done by probes built from bench/ into OUT/tools: window_probe.c
+# (the window mapped, the CPU idle) and key_probe.c (a key through XTest to its
+# last repaint through X DAMAGE); peers_table.py and peer_runs.py tell the
+# method. Every run starts the editor with a fresh HOME and no session bus, and
+# ends it with SIGKILL. FeatherPad opens no file over 100 MiB, so it sits out
+# the 200 MB and 1 GB figures.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
-runs=3 sizes=50,200,1024 data=/work/peerdata out= peers=/work/shared/peers display=:88 timeout_ms=120000
+runs=3 sizes=50,200,1024 data=$(dirname "$here")/build-bench/peerdata out= display=:88 timeout_ms=120000
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --sizes) sizes=$2; shift 2 ;;
     --data) data=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
-    --peers) peers=$2; shift 2 ;;
     --display) display=$2; shift 2 ;;
     --timeout-ms) timeout_ms=$2; shift 2 ;;
     -h|--help) sed -n '2,/^set -eu/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
@@ -58,24 +58,17 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 fi
 
-# The probes are built from the peers' sources into the run's folder, which keeps theirs untouched.
 tools=$out/tools
 mkdir -p "$tools"
-gcc -O2 -o "$tools/xprobe" "$peers/xprobe.c" -lX11
-gcc -O2 -o "$tools/xlat" "$peers/xlat.c" -lX11 -lXdamage -lXtst
+gcc -O2 -o "$tools/window_probe" "$here/window_probe.c" -lX11
+gcc -O2 -o "$tools/key_probe" "$here/key_probe.c" -lX11 -lXdamage -lXtst
 g++ -O2 -std=c++17 -fPIC -o "$tools/peers_floors" "$here/peers_floors.cpp" $(pkg-config --cflags --libs Qt6Core)
 export PYTHONDONTWRITEBYTECODE=1
 
-# Data: the peers' generators make the 50 and 200 MB files; 1 GB is five 200 MB files end to end.
+# Data: peer_data.py makes the 50 and 200 MB files it finds missing; 1 GB is five 200 MB files end to end.
 has() { case ",$sizes," in *",$1,"*) return 0 ;; esac; return 1; }
-need_generating() {
-  [ ! -f "$data/mid_50mb.txt" ] || [ ! -f "$data/prose_50mb.txt" ] && return 0
-  { has 200 || has 1024; } && [ ! -f "$data/prose_200mb.txt" ]
-}
-if need_generating; then
-  echo "generating files in $data" >&2
-  (cd "$peers" && nice "$python" gen_data.py "$data" && nice "$python" gen_more.py "$data")
-fi
+gen_sizes=50; { has 200 || has 1024; } && gen_sizes=50,200
+nice "$python" "$here/peer_data.py" "$data" --sizes "$gen_sizes"
 if has 1024 && [ ! -f "$data/prose_1gb.txt" ]; then
   for _ in 1 2 3 4 5; do cat "$data/prose_200mb.txt"; done > "$data/prose_1gb.txt.part"
   mv "$data/prose_1gb.txt.part" "$data/prose_1gb.txt"
@@ -100,25 +93,21 @@ mine="fernmoss=$fernmoss {file}"
 peers_small=("geany=geany -i {file}" "kwrite=kwrite {file}" "featherpad=featherpad {file}")
 peers_large=("geany=geany -i {file}" "kwrite=kwrite {file}")
 editor_args() { for e in "$@"; do printf '%s\0%s\0' --editor "$e"; done; }
-# bench.py makes each run's fresh HOME under $TMPDIR: the run's folder, emptied once the opens are done.
-bench=(env TMPDIR="$out/homes" "$python" "$here/peers_table.py" open --peers "$peers" --tools "$tools" -- --display "$display" --data "$data" --timeout-ms "$timeout_ms" --out "$out/open.jsonl")
+run=(--probes "$tools" --data "$data" --display "$display" --runs "$runs" --timeout-ms "$timeout_ms" --max-mb featherpad=100)
 
-mkdir -p "$out/homes"
 echo "raw figures and logs: $out" >&2
 trap 'echo "a step failed: see $out/log.txt" >&2' ERR
 if has 50; then
   mapfile -d '' eds < <(editor_args "$mine" "${peers_small[@]}")
-  "${bench[@]}" "${eds[@]}" --tests files --files prose_50mb.txt --runs "$runs" 2>>"$out/log.txt"
+  "$python" "$here/peers_table.py" open "${run[@]}" --out "$out/open.jsonl" "${eds[@]}" --files prose_50mb.txt 2>>"$out/log.txt"
 fi
 big=$( (has 200 && echo prose_200mb.txt; has 1024 && echo prose_1gb.txt) | paste -sd,)
 if [ -n "$big" ]; then
   mapfile -d '' eds < <(editor_args "$mine" "${peers_large[@]}")
-  "${bench[@]}" "${eds[@]}" --tests files --files "$big" --runs "$runs" 2>>"$out/log.txt"
+  "$python" "$here/peers_table.py" open "${run[@]}" --out "$out/open.jsonl" "${eds[@]}" --files "$big" 2>>"$out/log.txt"
 fi
-rm -rf "$out/homes"
 mapfile -d '' eds < <(editor_args "$mine" "${peers_small[@]}")
-"$python" "$here/peers_table.py" edits --peers "$peers" --tools "$tools" --data "$data" --out "$out/edits.jsonl" --display "$display" \
-  --runs "$runs" --timeout-ms "$timeout_ms" --clip-file "$clip" --max-mb featherpad=100 "${eds[@]}" 2>>"$out/log.txt"
+"$python" "$here/peers_table.py" edits "${run[@]}" --out "$out/edits.jsonl" "${eds[@]}" --clip-file "$clip" 2>>"$out/log.txt"
 "$python" "$here/peers_table.py" floors --file "$data/$largest" --runs "$runs" --floors-bin "$tools/peers_floors" > "$out/floors.txt"
 "$python" "$here/peers_table.py" table --raw "$out/open.jsonl" --raw "$out/edits.jsonl" --floors "$out/floors.txt" \
   --editors fernmoss,geany,kwrite,featherpad --sizes "$sizes" --max-mb featherpad=100 | tee "$out/table.md"
