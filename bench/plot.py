@@ -2,9 +2,10 @@
 """Draws the open time and the peak memory of the prose files against their
 size: ours from large_files_bench --tsv, beside the peer editors' figures
 (whole process under Xvfb, medians, measured with the peers' scripts on this
-kind of machine). With --whole JSONL, also ours measured by those scripts.
+kind of machine). With --whole JSONL, also ours measured the same way: the
+open.jsonl of a peers_table.sh run.
 
-plot.py FIGURES.tsv OUT.png [--whole raw.jsonl]"""
+plot.py FIGURES.tsv OUT.png [--whole open.jsonl]"""
 import argparse, csv, json, statistics
 
 import matplotlib
@@ -47,13 +48,13 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("tsv")
     ap.add_argument("out")
-    ap.add_argument("--whole", help="JSONL of the peers' bench.py run with fernmoss")
+    ap.add_argument("--whole", help="open.jsonl of a peers_table.sh run")
     args = ap.parse_args()
 
     series = {name: dict(sorted(points.items())) for name, points in PEERS.items()}
     mine = {"fernmoss (in process: open + first screen)": ours(args.tsv)}
     if args.whole:
-        mine["fernmoss (whole process, peers' script)"] = whole_process(args.whole)
+        mine["fernmoss (whole process, peers_table.sh)"] = whole_process(args.whole)
 
     fig, (time_ax, memory_ax) = plt.subplots(1, 2, figsize=(11, 4.5))
     for name, points in list(series.items()) + list(mine.items()):

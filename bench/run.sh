@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the large-file benchmark, prints its table and draws
 # bench/large_files.png. Options go to the benchmark (--runs N, --only TEXT);
-# WHOLE=raw.jsonl adds our figures from the peers' scripts to the plot.
+# WHOLE=open.jsonl (of a peers_table.sh run) adds our whole-process figures to the plot.
 set -e
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-bench}
