@@ -16,8 +16,10 @@ from bench/); each editor run goes as peer_runs.py describes. Both rotate the ed
   find  prose_50mb.txt opened and idle; Find for the marker at 99 % from the start of the text,
         the caret back to the start with ctrl+Home; the editor's Find Next key timed with key_probe
         to its last repaint; ctrl+c afterwards must give the marker.
-  clip  the clip file opened and idle; ctrl+a, ctrl+c, ctrl+v sent at once; time until the
-        editor's CPU is idle again, and its peak memory.
+  clip  the clip file opened and idle; ctrl+a, ctrl+c, ctrl+End, ctrl+v sent at once (a real
+        paste of the whole text at its end, as a user makes one: a paste over the identical
+        selection is skipped by some editors as no change); time until the editor's CPU is
+        idle again, and its peak memory.
 --max-mb NAME=MB: the editor refuses larger files; its runs on them are left out.
 `floors` times reading FILE from the page cache (cat to /dev/null, after one read to warm the cache)
 and runs peers_floors on it (decoding, fresh memory); one line of key=value.
@@ -116,7 +118,7 @@ def test_clip(args, name, pid, win, rec):
     time.sleep(0.2)
     peer_runs.idle_wait(args, pid, 20000)
     t0 = time.monotonic()
-    peer_runs.xdo(args, "key", "--clearmodifiers", "ctrl+a", "ctrl+c", "ctrl+v")
+    peer_runs.xdo(args, "key", "--clearmodifiers", "ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v")
     d, rc = peer_runs.idle_wait(args, pid, args.timeout_ms)
     if "hwm_kb" in d:
         rec["clip_hwm_mb"] = round(int(d["hwm_kb"]) / 1024, 1)
@@ -238,8 +240,8 @@ def table(args):
                 ("later keys there (median of 20): ms", "key", "mid_50mb.txt", "later_key_ms", None),
                 ("Find Next to 99 % of 50 MB: ms", "find", "prose_50mb.txt", "find_next_ms", "find_next_ok")]
     clip = sizes[str(max(int(s) for s in args.sizes.split(",") if int(s) <= 200))]
-    figures += [(f"select all, copy, paste {names[clip]}: ms to idle", "clip", clip, "clip_ms", None),
-                (f"select all, copy, paste {names[clip]}: peak MB", "clip", clip, "clip_hwm_mb", None)]
+    figures += [(f"select all, copy, paste at the end {names[clip]}: ms to idle", "clip", clip, "clip_ms", None),
+                (f"select all, copy, paste at the end {names[clip]}: peak MB", "clip", clip, "clip_hwm_mb", None)]
 
     def cell(e, test, f, key, check):
         rs = by[(e, test, f)]
@@ -269,7 +271,7 @@ def table(args):
           "Open: from the start of the process until its CPU is idle, peak resident memory then. "
           "Keys and Find Next: from the key sent until the last repaint of the window it causes. "
           f"Find Next is the editor's own key ({', '.join(next_keys)}). "
-          "Select all, copy, paste: from the keys sent until the editor's CPU is idle again.")
+          "Select all, copy, paste at the end: from the keys sent until the editor's CPU is idle again.")
     fl = dict(t.split("=", 1) for t in open(args.floors).read().split())
     mb = int(fl["bytes"]) / 2**20
     print(f"\nFloors of this machine for the largest file ({mb:.0f} MB): read from the page cache (cat) "

@@ -2,7 +2,7 @@
 # fernmoss beside Geany, KWrite and FeatherPad in one run under Xvfb, printed as
 # a markdown table for the README: opening files of 50 MB, 200 MB and 1 GB, the
 # first and later keys in 50 MB, Find Next to 99 % of 50 MB, Select All + Copy +
-# Paste of 200 MB, the ratio of fernmoss to the best peer, and the floors of the
+# Ctrl+End + Paste of 200 MB, the ratio of fernmoss to the best peer, and the floors of the
 # machine (reading, decoding, fresh memory) for the largest file.
 #
 # Debian packages (installed when missing and run as root):
@@ -12,7 +12,7 @@
 # Usage: bench/peers_table.sh [options] FERNMOSS_BINARY
 #   --runs N         runs of each figure, medians printed (default 3)
 #   --sizes LIST     file sizes opened, in MB, from 50,200,1024 (default all three);
-#                    Select All + Copy + Paste uses 200 MB when listed, else 50 MB
+#                    Select All + Copy + Paste at the end uses 200 MB when listed, else 50 MB
 #   --data DIR       generated files (default build-bench/peerdata of the checkout;
 #                    made by bench/peer_data.py when missing)
 #   --out DIR        raw figures, logs and table.md (default DATA/results-DATE)
