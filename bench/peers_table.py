@@ -255,7 +255,13 @@ def table(args):
             why = {r.get("error") or r.get("status") for r in rs}
             return None, "failed: " + ", ".join(sorted(str(w) for w in why))
         m = median_of(good, key)
-        text = f"{m:.0f}" if m >= 10 else f"{m:.1f}"
+        shown = lambda v: f"{v:.0f}" if v >= 10 else f"{v:.1f}"
+        text = shown(m)
+        # The spread of the runs beside their median: one figure alone says
+        # nothing of how far the machine moves it.
+        if len(good) > 1:
+            values = [float(r[key]) for r in good]
+            text += f" ({shown(min(values))}–{shown(max(values))})"
         return m, text + (f" ({bad} of {len(rs)} failed)" if bad else "")
 
     print("| figure | " + " | ".join(eds) + " | best peer | " + mine + " / best |")
@@ -267,11 +273,12 @@ def table(args):
         print(f"| {label} | " + " | ".join(cells[e][1] for e in eds) + f" | {best[1] if best else '-'} | {ratio} |")
     runs = 1 + max((r["round"] for r in rows if r["round"] >= 0), default=0)
     next_keys = sorted({f"{r['find_next_key']} in {r['editor']}" for r in rows if "find_next_key" in r})
-    print(f"\nMedians of {runs} run{'s' if runs > 1 else ''}, each editor started anew with a fresh HOME under Xvfb; lower is better. "
+    load = f" The machine's load average (1, 5, 15 min) before the run: {args.load}." if args.load else ""
+    print(f"\nMedians of {runs} run{'s' if runs > 1 else ''} (their range in brackets), each editor started anew with a fresh HOME under Xvfb; lower is better. "
           "Open: from the start of the process until its CPU is idle, peak resident memory then. "
           "Keys and Find Next: from the key sent until the last repaint of the window it causes. "
           f"Find Next is the editor's own key ({', '.join(next_keys)}). "
-          "Select all, copy, paste at the end: from the keys sent until the editor's CPU is idle again.")
+          "Select all, copy, paste at the end: from the keys sent until the editor's CPU is idle again." + load)
     fl = dict(t.split("=", 1) for t in open(args.floors).read().split())
     mb = int(fl["bytes"]) / 2**20
     print(f"\nFloors of this machine for the largest file ({mb:.0f} MB): read from the page cache (cat) "
@@ -311,6 +318,7 @@ def main():
     t.add_argument("--floors", required=True)
     t.add_argument("--editors", required=True, help="ours first, then the peers")
     t.add_argument("--sizes", default="50,200,1024")
+    t.add_argument("--load", default="", help="the machine's load average before the run, as said in the notes")
     t.add_argument("--max-mb", action="append", default=[], help="NAME=MB: the editor opens no larger file")
     args = ap.parse_args()
     if hasattr(args, "max_mb"):

@@ -50,6 +50,8 @@ for s in ${sizes//,/ }; do
 done
 out=${out:-$data/results-$(date +%Y%m%d-%H%M%S)}
 mkdir -p "$data" "$out"
+# How busy the machine was before the run, for the table's notes.
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 
 packages="geany kwrite featherpad xvfb xdotool gcc g++ pkg-config libx11-dev libxdamage-dev libxtst-dev qt6-base-dev python3"
 missing=$(for p in $packages; do dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "ok installed" || echo "$p"; done)
@@ -109,5 +111,5 @@ fi
 mapfile -d '' eds < <(editor_args "$mine" "${peers_small[@]}")
 "$python" "$here/peers_table.py" edits "${run[@]}" --out "$out/edits.jsonl" "${eds[@]}" --clip-file "$clip" 2>>"$out/log.txt"
 "$python" "$here/peers_table.py" floors --file "$data/$largest" --runs "$runs" --floors-bin "$tools/peers_floors" > "$out/floors.txt"
-"$python" "$here/peers_table.py" table --raw "$out/open.jsonl" --raw "$out/edits.jsonl" --floors "$out/floors.txt" \
+"$python" "$here/peers_table.py" table --raw "$out/open.jsonl" --raw "$out/edits.jsonl" --floors "$out/floors.txt" --load "$load" \
   --editors fernmoss,geany,kwrite,featherpad --sizes "$sizes" --max-mb featherpad=100 | tee "$out/table.md"
