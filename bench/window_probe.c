@@ -25,6 +25,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "probe_process.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,34 +35,6 @@
 #include <unistd.h>
 
 enum { DONE = 0, USAGE = 1, TIMED_OUT = 2, DIED = 3 };
-
-static double now(void)
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-/* utime + stime of pid in clock ticks, or -1 once it is gone or a zombie. */
-static long cpu_ticks(int pid)
-{
-    char path[64], buf[4096];
-    snprintf(path, sizeof path, "/proc/%d/stat", pid);
-    FILE *f = fopen(path, "r");
-    if (!f)
-        return -1;
-    size_t n = fread(buf, 1, sizeof buf - 1, f);
-    fclose(f);
-    buf[n] = 0;
-    /* The command name may hold spaces and parentheses: fields count from the last ')'. */
-    char *p = strrchr(buf, ')');
-    if (!p || p[2] == 'Z')
-        return -1;
-    long utime = 0, stime = 0;
-    if (sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2)
-        return -1;
-    return utime + stime;
-}
 
 /* A "Vm...:" line of /proc/PID/status in kB, or -1. */
 static long status_kb(int pid, const char *key)

@@ -75,14 +75,30 @@ atspi() { # failure-message pid command [arguments...]
 # names itself on the root window; skips the test (77) without openbox or
 # xprop. The caller ends it with the test.
 start_window_manager() {
-    local tool
-    for tool in openbox xprop; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-    done
+    require_tools openbox xprop
     openbox >/dev/null 2>&1 &
     wm=$!
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1
+    done
+}
+
+# Sets SMOKE_PYTHON to a Python that has the AT-SPI client, and skips the
+# test (77) without it or without the other tools named.
+require_atspi() { # tool...
+    export SMOKE_PYTHON=${SMOKE_PYTHON:-/usr/bin/python3}
+    if ! "$SMOKE_PYTHON" -c 'import pyatspi' 2>/dev/null; then
+        echo "SKIP: the AT-SPI client for Python (pyatspi) is not installed" >&2
+        exit 77
+    fi
+    require_tools "$@"
+}
+
+# Skips the test (77) unless every tool named is installed.
+require_tools() { # tool...
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
     done
 }

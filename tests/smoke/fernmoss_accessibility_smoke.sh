@@ -9,15 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-export SMOKE_PYTHON=${SMOKE_PYTHON:-/usr/bin/python3}
-if ! "$SMOKE_PYTHON" -c 'import pyatspi' 2>/dev/null; then
-    echo "SKIP: the AT-SPI client for Python (pyatspi) is not installed" >&2
-    exit 77
-fi
-if ! command -v dbus-run-session >/dev/null; then
-    echo "SKIP: dbus-run-session is not installed" >&2
-    exit 77
-fi
+require_atspi dbus-run-session
 # The rest runs on a session bus of its own, from which the accessibility
 # bus is started; both end with the test.
 if [ -z "${SMOKE_SESSION_BUS:-}" ]; then

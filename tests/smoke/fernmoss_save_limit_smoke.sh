@@ -10,14 +10,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-export SMOKE_PYTHON=${SMOKE_PYTHON:-/usr/bin/python3}
-if ! "$SMOKE_PYTHON" -c 'import pyatspi' 2>/dev/null; then
-    echo "SKIP: the AT-SPI client for Python (pyatspi) is not installed" >&2
-    exit 77
-fi
-for tool in dbus-run-session prlimit; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-done
+require_atspi dbus-run-session prlimit
 if [ -z "${SMOKE_SESSION_BUS:-}" ]; then
     exec env -u AT_SPI_BUS_ADDRESS SMOKE_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@"
 fi
