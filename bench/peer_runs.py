@@ -53,23 +53,26 @@ STATUS = {0: "ok", 2: "timeout", 3: "died"}
 
 
 def launch(args, cmd, path, homes):
-    """Starts cmd ({file} replaced by path, else path appended) with a fresh HOME under homes and waits
-    for its window and then its idle; returns (popen, t0, the probe's fields, status)."""
+    """Starts cmd ({file} replaced by path, else path appended; with no path, no file at all) with a
+    fresh HOME under homes and waits for its window and then its idle; returns (popen, t0, the probe's
+    fields, status)."""
     home = tempfile.mkdtemp(dir=homes)
     run = os.path.join(home, "run")
     os.mkdir(run, 0o700)
     user = os.environ.get("USER", "root")
     env = {"DISPLAY": args.display, "HOME": home, "XDG_RUNTIME_DIR": run, "PATH": "/usr/local/bin:/usr/bin:/bin",
            "LANG": "C.UTF-8", "USER": user, "LOGNAME": user}
-    argv = [a.replace("{file}", path) for a in shlex.split(cmd)]
-    if "{file}" not in cmd:
+    argv = [a for a in shlex.split(cmd) if a != "{file}" or path]
+    argv = [a.replace("{file}", path) for a in argv] if path else argv
+    if path and "{file}" not in cmd:
         argv.append(path)
     with open(os.path.join(home, "editor.log"), "w") as editor_log:
         t0 = time.monotonic()
         p = subprocess.Popen(argv, env=env, stdout=editor_log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                              start_new_session=True)
     # The title must name the file: an editor may map a splash or an empty window first.
-    r = probe(args, "window_probe", "wait", p.pid, repr(t0), os.path.basename(path), args.timeout_ms, args.idle_ms)
+    title = os.path.basename(path) if path else "-"
+    r = probe(args, "window_probe", "wait", p.pid, repr(t0), title, args.timeout_ms, args.idle_ms)
     return p, t0, parse_kv(r.stdout), STATUS.get(r.returncode, f"rc{r.returncode}")
 
 

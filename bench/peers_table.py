@@ -2,6 +2,7 @@
 """The editing figures of fernmoss beside its peer editors, and their table.
 
   peers_table.py open --probes DIR --data DIR --files NAME,... --out FILE --editor NAME=CMD ... [--runs N]
+  peers_table.py start --probes DIR --data DIR --out FILE --editor NAME=CMD ... [--runs N]
   peers_table.py edits --probes DIR --data DIR --out FILE --editor NAME=CMD ... [--runs N] [--clip-file NAME]
   peers_table.py floors --file FILE --floors-bin PATH [--runs N]
   peers_table.py table --raw FILE [--raw FILE ...] --floors FILE --editors NAME,NAME,... [--sizes 50,200,1024]
@@ -10,6 +11,9 @@
 from bench/); each editor run goes as peer_runs.py describes. Both rotate the editors' order each round.
 `open`  after one unrecorded start of each editor and one read of the files (page cache warm), each
         file opened in each editor: from the process start until its CPU is idle, and peak memory then.
+`start` after one unrecorded start of each editor, each started with no file: from the process start until
+        its CPU is idle, and peak memory then. peers_table.sh runs it under a window manager, with a
+        minimal Qt 6 window (bench/qt_minimal_editor.cpp) named "qt" among the editors as the floor.
 `edits` times, for each editor:
   key   mid_50mb.txt opened and idle; the caret put on the marker MID_MARKER with the editor's
         Find, then one step right; once idle, the first key (key_probe, one key) and 20 keys after it.
@@ -137,8 +141,9 @@ TESTS = {"key": ("mid_50mb.txt", test_key), "find": ("prose_50mb.txt", test_find
 
 def run_one(args, name, cmd, path, homes, test, run, rnd, out):
     """One start of the editor on path, run(...) once it is idle, its record appended to out."""
-    rec = {"editor": name, "test": test, "file": os.path.basename(path), "round": rnd}
-    remove_swap_file(path)
+    rec = {"editor": name, "test": test, "file": os.path.basename(path) if path else "", "round": rnd}
+    if path:
+        remove_swap_file(path)
     p, t0, d, rec["status"] = peer_runs.launch(args, cmd, path, homes)
     if "idle_t" in d:
         rec["idle_ms"] = round((float(d["idle_t"]) - t0) * 1000, 1)
@@ -151,7 +156,8 @@ def run_one(args, name, cmd, path, homes, test, run, rnd, out):
         except Exception as e:  # keep the other editors' figures
             rec["error"] = f"{type(e).__name__}: {e}"
     peer_runs.end(p)
-    remove_swap_file(path)
+    if path:
+        remove_swap_file(path)
     peer_runs.log(json.dumps(rec))
     if out:
         out.write(json.dumps(rec) + "\n")
@@ -159,8 +165,8 @@ def run_one(args, name, cmd, path, homes, test, run, rnd, out):
 
 
 def opens(args, name, path):
-    """False for a file over the editor's --max-mb, which it refuses."""
-    return os.path.getsize(path) <= args.max_mb.get(name, float("inf")) * 2**20
+    """False for a file over the editor's --max-mb, which it refuses; an empty start is for all."""
+    return not path or os.path.getsize(path) <= args.max_mb.get(name, float("inf")) * 2**20
 
 
 def each_round(args, homes, out, test_files):
@@ -201,6 +207,15 @@ def open_files(args):
     with_homes(args, body)
 
 
+def empty_starts(args):
+    def body(homes, out):
+        # A first start of each fills the system's caches of its libraries, fonts and icons.
+        for name, cmd in (e.split("=", 1) for e in args.editor):
+            run_one(args, name, cmd, None, homes, "warmup", test_open, -1, None)
+        each_round(args, homes, out, [("start", None, test_open)])
+    with_homes(args, body)
+
+
 def edits(args):
     tests = [(t, os.path.join(args.data, TESTS[t][0] or args.clip_file), TESTS[t][1]) for t in args.tests.split(",")]
     with_homes(args, lambda homes, out: each_round(args, homes, out, tests))
@@ -232,6 +247,9 @@ def table(args):
     names = {"prose_50mb.txt": "50 MB", "prose_200mb.txt": "200 MB", "prose_1gb.txt": "1 GB"}
     sizes = {"50": "prose_50mb.txt", "200": "prose_200mb.txt", "1024": "prose_1gb.txt"}
     figures = []  # (label, test, file, key, check)
+    if by[(mine, "start", "")]:
+        figures += [("empty start, under a window manager: ms to idle", "start", "", "idle_ms", None),
+                    ("empty start: peak MB", "start", "", "hwm_mb", None)]
     for s in args.sizes.split(","):
         f = sizes[s]
         figures.append((f"open {names[f]}: ms to idle", "files", f, "idle_ms", None))
@@ -285,6 +303,12 @@ def table(args):
           f"{float(fl['read_ms']):.0f} ms; UTF-8 decoded to UTF-16 in warm memory {float(fl['decode_ms']):.0f} ms; "
           f"as many fresh pages touched {float(fl['fresh_ms']):.0f} ms ({float(fl['fresh_huge_ms']):.0f} ms in huge pages). "
           "bench/run.sh prints fernmoss's own open figures beside their read and decode floors.")
+    floor_start = [r for r in by[("qt", "start", "")] if r.get("status") == "ok" and "idle_ms" in r]
+    if floor_start and by[(mine, "start", "")]:
+        qt, ours = median_of(floor_start, "idle_ms"), cell(mine, "start", "", "idle_ms", None)[0]
+        ratio = f"; {mine} takes {ours / qt:.2f} × that" if ours else ""
+        print(f"\nFloor of an empty start: a minimal Qt 6 window (a QMainWindow holding a QPlainTextEdit, "
+              f"bench/qt_minimal_editor.cpp) started the same way in the same run reaches idle in {qt:.0f} ms{ratio}.")
     notes = sorted({f"{r['editor']}: {r['test']} {r['file']} round {r['round']}: {r.get('error') or r.get('status')}"
                     for r in rows if r.get("error") or r.get("status") not in (None, "ok")})
     if notes:
@@ -296,10 +320,11 @@ def main():
     sub = ap.add_subparsers(dest="cmd", required=True)
     o = sub.add_parser("open")
     o.add_argument("--files", required=True, help="NAME,...: the files opened, in --data")
+    s = sub.add_parser("start")
     e = sub.add_parser("edits")
     e.add_argument("--tests", default="key,find,clip")
     e.add_argument("--clip-file", default="prose_200mb.txt")
-    for p in (o, e):
+    for p in (o, s, e):
         p.add_argument("--probes", required=True, help="the folder of window_probe and key_probe")
         p.add_argument("--data", required=True)
         p.add_argument("--out", required=True, help="JSONL, one line per run (appended)")
@@ -323,7 +348,7 @@ def main():
     args = ap.parse_args()
     if hasattr(args, "max_mb"):
         args.max_mb = {k: float(v) for k, v in (m.split("=", 1) for m in args.max_mb)}
-    {"open": open_files, "edits": edits, "floors": floors, "table": table}[args.cmd](args)
+    {"open": open_files, "start": empty_starts, "edits": edits, "floors": floors, "table": table}[args.cmd](args)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,13 @@
 #!/bin/bash
 # fernmoss beside Geany, KWrite and FeatherPad in one run under Xvfb, printed as
-# a markdown table for the README: opening files of 50 MB, 200 MB and 1 GB, the
+# a markdown table for the README: an empty start under a window manager (beside
+# a minimal Qt window, its floor), opening files of 50 MB, 200 MB and 1 GB, the
 # first and later keys in 50 MB, Find Next to 99 % of 50 MB, Select All + Copy +
 # Ctrl+End + Paste of 200 MB, the ratio of fernmoss to the best peer, and the floors of the
 # machine (reading, decoding, fresh memory) for the largest file.
 #
 # Debian packages (installed when missing and run as root):
-#   geany kwrite featherpad xvfb xdotool gcc g++ pkg-config
+#   geany kwrite featherpad xvfb openbox x11-utils xdotool gcc g++ pkg-config
 #   libx11-dev libxdamage-dev libxtst-dev qt6-base-dev python3
 #
 # Usage: bench/peers_table.sh [options] FERNMOSS_BINARY
@@ -53,7 +54,7 @@ mkdir -p "$data" "$out"
 # How busy the machine was before the run, for the table's notes.
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 
-packages="geany kwrite featherpad xvfb xdotool gcc g++ pkg-config libx11-dev libxdamage-dev libxtst-dev qt6-base-dev python3"
+packages="geany kwrite featherpad xvfb openbox x11-utils xdotool gcc g++ pkg-config libx11-dev libxdamage-dev libxtst-dev qt6-base-dev python3"
 missing=$(for p in $packages; do dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "ok installed" || echo "$p"; done)
 if [ -n "$missing" ]; then
   [ "$(id -u)" = 0 ] || { echo "missing packages (run as root to install):" $missing >&2; exit 1; }
@@ -65,6 +66,7 @@ mkdir -p "$tools"
 gcc -O2 -o "$tools/window_probe" "$here/window_probe.c" -lX11
 gcc -O2 -o "$tools/key_probe" "$here/key_probe.c" -lX11 -lXdamage -lXtst
 g++ -O2 -std=c++17 -fPIC -o "$tools/peers_floors" "$here/peers_floors.cpp" $(pkg-config --cflags --libs Qt6Core)
+g++ -O2 -std=c++17 -fPIC -o "$tools/qt_minimal_editor" "$here/qt_minimal_editor.cpp" $(pkg-config --cflags --libs Qt6Widgets)
 export PYTHONDONTWRITEBYTECODE=1
 
 # Data: peer_data.py makes the 50 and 200 MB files it finds missing; 1 GB is five 200 MB files end to end.
@@ -80,8 +82,8 @@ rm -f "$data"/.*.kate-swp
 clip=prose_50mb.txt; has 200 && clip=prose_200mb.txt
 largest=prose_50mb.txt; has 200 && largest=prose_200mb.txt; has 1024 && largest=prose_1gb.txt
 
-xvfb_pid=
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; true; }
+xvfb_pid= wm_pid=
+cleanup() { for p in $wm_pid $xvfb_pid; do kill "$p" 2>/dev/null; done; true; }
 trap cleanup EXIT
 if [ -e "/tmp/.X${display#:}-lock" ]; then
   echo "display $display is in use: pick another one with --display" >&2; exit 1
@@ -99,6 +101,14 @@ run=(--probes "$tools" --data "$data" --display "$display" --runs "$runs" --time
 
 echo "raw figures and logs: $out" >&2
 trap 'echo "a step failed: see $out/log.txt" >&2' ERR
+# An empty start is timed as a user sees it, under a window manager, beside the floor of a minimal
+# Qt window; the other figures run with none, as they always have.
+DISPLAY=$display openbox >"$out/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+mapfile -d '' eds < <(editor_args "$mine" "${peers_small[@]}" "qt=$tools/qt_minimal_editor")
+"$python" "$here/peers_table.py" start "${run[@]}" --out "$out/start.jsonl" "${eds[@]}" 2>>"$out/log.txt"
+kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; wm_pid=
 if has 50; then
   mapfile -d '' eds < <(editor_args "$mine" "${peers_small[@]}")
   "$python" "$here/peers_table.py" open "${run[@]}" --out "$out/open.jsonl" "${eds[@]}" --files prose_50mb.txt 2>>"$out/log.txt"
@@ -111,5 +121,5 @@ fi
 mapfile -d '' eds < <(editor_args "$mine" "${peers_small[@]}")
 "$python" "$here/peers_table.py" edits "${run[@]}" --out "$out/edits.jsonl" "${eds[@]}" --clip-file "$clip" 2>>"$out/log.txt"
 "$python" "$here/peers_table.py" floors --file "$data/$largest" --runs "$runs" --floors-bin "$tools/peers_floors" > "$out/floors.txt"
-"$python" "$here/peers_table.py" table --raw "$out/open.jsonl" --raw "$out/edits.jsonl" --floors "$out/floors.txt" --load "$load" \
+"$python" "$here/peers_table.py" table --raw "$out/start.jsonl" --raw "$out/open.jsonl" --raw "$out/edits.jsonl" --floors "$out/floors.txt" --load "$load" \
   --editors fernmoss,geany,kwrite,featherpad --sizes "$sizes" --max-mb featherpad=100 | tee "$out/table.md"
