@@ -259,9 +259,6 @@ private:
     qsizetype nextPosition(qsizetype position) const;
     qsizetype previousPosition(qsizetype position) const;
     qsizetype visualNeighbour(qsizetype position, Qt::Key arrow) const;
-    qsizetype nextWordStart(qsizetype position) const;
-    qsizetype previousWordStart(qsizetype position) const;
-    std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
     qsizetype positionInRow(qsizetype row, qreal x) const;
     bool moveCaret(QKeyEvent *event);
     // With `row`, the caret shows in that row even where it ends the row at
