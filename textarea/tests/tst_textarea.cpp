@@ -157,6 +157,7 @@ private slots:
     void caretAtSeams_data();
     void caretAtSeams();
     void clickPastARowsEndStaysInThatRow();
+    void typingAtARowsEndStaysThere();
     void horizontalRangeHoldsTheWidestLine_data();
     void horizontalRangeHoldsTheWidestLine();
     void typingWidensTheRangeInSteps();
@@ -1516,6 +1517,34 @@ void TextAreaTest::clickPastARowsEndStaysInThatRow()
         QCOMPARE(area->selectionStart(), expected);
         QCOMPARE(area->characterRect(expected).top() / rowHeight, row);
     }
+}
+
+// Text typed where the caret shows at the end of a row goes there, and
+// the view stays, until the row is full enough to reflow.
+void TextAreaTest::typingAtARowsEndStaysThere()
+{
+    constexpr qsizetype n = TextRows::kRowLength;
+    const QString digits(100'000, u'1');
+    area->setText(digits);
+    area->setFocus();
+    QTest::keySequence(area, QKeySequence(Qt::CTRL | Qt::Key_Home, QKeyCombination(Qt::Key_End)));
+    QCOMPARE(area->caretPosition(), n);
+    const int rowHeight = area->characterRect(0).height();
+    const int sideways = area->horizontalScrollBar()->value();
+    QVERIFY(sideways > 0);
+
+    QTest::keyClicks(area, QStringLiteral("ab"));
+    QCOMPARE(area->text(), digits.left(n) + QStringLiteral("ab") + digits.mid(n));
+    QCOMPARE(area->caretPosition(), n + 2);
+    const QRect caret = area->characterRect(n + 2);
+    QCOMPARE(caret.top() / rowHeight, 0);
+    QVERIFY(area->viewport()->rect().contains(caret.center()));
+    QVERIFY(area->horizontalScrollBar()->value() >= sideways);
+    // The row after it starts where it did, with the digits.
+    QTest::keyClick(area, Qt::Key_Down);
+    QCOMPARE(area->characterRect(area->caretPosition()).top() / rowHeight, 1);
+    QTest::keyClick(area, Qt::Key_Home);
+    QCOMPARE(area->caretPosition(), n + 2);
 }
 
 void TextAreaTest::horizontalRangeHoldsTheWidestLine_data()
