@@ -516,6 +516,9 @@ void tst_window::windowShortcutsInTheTextArea_data()
     QTest::newRow("Ctrl+C") << QKeySequence(Qt::CTRL | Qt::Key_C) << "mnuEditCopy";
     QTest::newRow("Ctrl+V") << QKeySequence(Qt::CTRL | Qt::Key_V) << "mnuEditPaste";
     QTest::newRow("Ctrl+A") << QKeySequence(Qt::CTRL | Qt::Key_A) << "mnuEditSelectAll";
+    QTest::newRow("Shift+Del cuts") << QKeySequence(Qt::SHIFT | Qt::Key_Delete) << "mnuEditCut";
+    QTest::newRow("Ctrl+Ins copies") << QKeySequence(Qt::CTRL | Qt::Key_Insert) << "mnuEditCopy";
+    QTest::newRow("Shift+Ins pastes") << QKeySequence(Qt::SHIFT | Qt::Key_Insert) << "mnuEditPaste";
     QTest::newRow("Ctrl+N is the font, not New") << QKeySequence(Qt::CTRL | Qt::Key_N) << "mnuFonts";
     QTest::newRow("Ctrl+B") << QKeySequence(Qt::CTRL | Qt::Key_B) << "mnuBackColor";
     QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "mnuFileOpen";

@@ -207,7 +207,7 @@ bool frmSDI::TakeFileDrop(QEvent *event)
 bool frmSDI::IsWindowShortcut(const QKeySequence &key) const
 {
     for (const QAction *entry : m_entries) {
-        if (!entry->shortcut().isEmpty() && entry->shortcut() == key && entry->isEnabled())
+        if (entry->shortcuts().contains(key) && entry->isEnabled())
             return true;
     }
     return false;
