@@ -100,6 +100,9 @@ public:
 
     // The single-level undo: a second undo puts back what the first took.
     void undo();
+    // Whether there is a step for undo to take back (or, after an undo, to
+    // put back again).
+    bool isUndoAvailable() const { return m_undo.position >= 0; }
     // Where `pattern` occurs from `from` in that direction (FindInText), or
     // -1, searched in place.
     qsizetype find(QStringView pattern, qsizetype from, FindDirection direction,
