@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QInputMethodEvent;
 class QMimeData;
@@ -309,6 +310,11 @@ private:
     void widthAfterEdit(qsizetype from, qsizetype removed, qsizetype inserted);
     void measureRow(const TextRows::Row &row);
     void noteRowWidth(qsizetype start, qsizetype end, qreal width);
+    // Looks through the rows from m_scanFrom on for one wider than the range,
+    // a slice at a time while the area is idle.
+    void scanRowWidths();
+    void scanAfterEdit(qsizetype from, qsizetype removed, qsizetype inserted);
+    qreal widthAtMost(const TextRows::Row &row) const;
     void ensureCaretVisible();
     void fontChanged();
     void restartCaretBlink();
@@ -366,6 +372,13 @@ private:
     qsizetype m_widestEnd = -1;
     // Measures the widest rows again once an edit shrank the widest.
     QBasicTimer m_widthTimer;
+    // Looks through every row in idle time: a row short in units may be
+    // wide (tabs, wide characters). Where the look goes on, -1 once done,
+    // and the advances of the Latin-1 characters in the font (0 for those
+    // only a layout can measure), found at the first look after a new font.
+    QBasicTimer m_scanTimer;
+    qsizetype m_scanFrom = -1;
+    std::vector<qreal> m_advances;
     // Where Up and Down aim, kept across vertical moves.
     qreal m_column = -1;
     Composition m_composition;

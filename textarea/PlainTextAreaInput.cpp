@@ -214,6 +214,8 @@ void PlainTextArea::timerEvent(QTimerEvent *event)
         scrollWhileDragging();
     } else if (event->timerId() == m_widthTimer.timerId()) {
         measureWidestRows();
+    } else if (event->timerId() == m_scanTimer.timerId()) {
+        scanRowWidths();
     } else if (event->timerId() == m_gapTimer.timerId()) {
         // A stretch takes about a millisecond.
         constexpr qsizetype kGapStretch = 4 * 1024 * 1024;

@@ -161,6 +161,8 @@ private slots:
     void horizontalRangeHoldsTheWidestLine_data();
     void horizontalRangeHoldsTheWidestLine();
     void typingWidensTheRangeInSteps();
+    void rangeFindsWideRowsShortInUnits_data();
+    void rangeFindsWideRowsShortInUnits();
 
     void rowsShareOneBaseline_data();
     void rowsShareOneBaseline();
@@ -1605,6 +1607,47 @@ void TextAreaTest::typingWidensTheRangeInSteps()
         QVERIFY(sideways->maximum() + sideways->pageStep() >= metrics.horizontalAdvance(QString(80 + key, u'w')));
     }
     QVERIFY2(changed.size() <= 12, qPrintable(QString::number(changed.size())));
+}
+
+void TextAreaTest::rangeFindsWideRowsShortInUnits_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("assigned") << QStringLiteral("assigned");
+    QTest::newRow("loaded") << QStringLiteral("loaded");
+    QTest::newRow("pasted") << QStringLiteral("pasted");
+    QTest::newRow("typed above it meanwhile") << QStringLiteral("typed");
+}
+
+// A row of 100 tabs, shorter in units than hundreds of narrow lines around
+// it, widens the sideways range without ever being shown: the rows are
+// looked through while the area is idle.
+void TextAreaTest::rangeFindsWideRowsShortInUnits()
+{
+    QFETCH(QString, how);
+    const QString narrow = (QString(120, u'i') + QStringLiteral("\r\n")).repeated(300);
+    const QString tabs = QString(100, u'\t') + QStringLiteral("\r\n");
+    const QString text = narrow + tabs + narrow;
+    QScrollBar *sideways = area->horizontalScrollBar();
+    if (how == QLatin1String("loaded")) {
+        PlainTextArea::Loader loader;
+        loader.append(text);
+        QVERIFY(area->takeText(loader));
+    } else if (how == QLatin1String("pasted")) {
+        area->setText(narrow);
+        area->setSelectionStart(narrow.size());
+        area->replaceSelection(tabs + narrow);
+    } else {
+        area->setText(text);
+    }
+    const int tabsWide = 100 * area->viewport()->logicalDpiX() / 2;
+    QVERIFY(sideways->maximum() + sideways->pageStep() < tabsWide);
+    if (how == QLatin1String("typed")) {
+        area->setFocus();
+        QTest::keyClicks(area, QStringLiteral("typed "));
+        QTest::keyClick(area, Qt::Key_Return);
+    }
+    QTRY_VERIFY(sideways->maximum() + sideways->pageStep() >= tabsWide);
+    QVERIFY(sideways->maximum() + sideways->pageStep() < 2 * tabsWide);
 }
 
 void TextAreaTest::rowsShareOneBaseline_data()
