@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,9 @@ private slots:
     void windowShortcutsInTheTextArea_data();
     void windowShortcutsInTheTextArea();
     void ctrlZReachesTheTextAreaUndo();
+    void contextMenuEnablesAsATextControl_data();
+    void contextMenuEnablesAsATextControl();
+    void contextMenuRunsTheEditEntries();
 
     void helpLinksPassTheAddress_data();
     void helpLinksPassTheAddress();
@@ -187,6 +191,8 @@ private:
     // without running the commands themselves. Spies by entry name.
     void isolateCommands();
     bool textAreaHasFocus() const;
+    // The text area's context menu, as a right click opens it.
+    QMenu *openContextMenu() const;
     MousePointer &pointer() const { return window->context().mousePointer; }
     // The progress window, once it shows.
     static QProgressDialog *shownProgress();
@@ -516,6 +522,9 @@ void tst_window::windowShortcutsInTheTextArea_data()
     QTest::newRow("Ctrl+C") << QKeySequence(Qt::CTRL | Qt::Key_C) << "mnuEditCopy";
     QTest::newRow("Ctrl+V") << QKeySequence(Qt::CTRL | Qt::Key_V) << "mnuEditPaste";
     QTest::newRow("Ctrl+A") << QKeySequence(Qt::CTRL | Qt::Key_A) << "mnuEditSelectAll";
+    QTest::newRow("Shift+Del cuts") << QKeySequence(Qt::SHIFT | Qt::Key_Delete) << "mnuEditCut";
+    QTest::newRow("Ctrl+Ins copies") << QKeySequence(Qt::CTRL | Qt::Key_Insert) << "mnuEditCopy";
+    QTest::newRow("Shift+Ins pastes") << QKeySequence(Qt::SHIFT | Qt::Key_Insert) << "mnuEditPaste";
     QTest::newRow("Ctrl+N is the font, not New") << QKeySequence(Qt::CTRL | Qt::Key_N) << "mnuFonts";
     QTest::newRow("Ctrl+B") << QKeySequence(Qt::CTRL | Qt::Key_B) << "mnuBackColor";
     QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "mnuFileOpen";
@@ -558,6 +567,88 @@ void tst_window::ctrlZReachesTheTextAreaUndo()
 
     QCOMPARE(txtNote->text(), QStringLiteral("abc"));
     QVERIFY(m_triggered.isEmpty());
+}
+
+QMenu *tst_window::openContextMenu() const
+{
+    const QPoint point(10, 10);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, txtNote->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(txtNote->viewport(), &click);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+void tst_window::contextMenuEnablesAsATextControl_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::newRow("nothing selected") << "abc" << 0 << "x" << false
+                                      << QStringList{"&Paste", "Select &All", "Time / &Date"};
+    QTest::newRow("a selection") << "abc" << 2 << "x" << false
+                                 << QStringList{"Cu&t", "&Copy", "&Paste", "De&lete", "Select &All", "Time / &Date"};
+    QTest::newRow("no text, nothing on the clipboard") << "" << 0 << "" << false << QStringList{"Time / &Date"};
+    QTest::newRow("a key typed, to undo") << "abc" << 0 << "" << true
+                                          << QStringList{"Undo", "Redo", "Select &All", "Time / &Date"};
+}
+
+// The context menu offers the Edit menu's entries enabled as a platform
+// text control enables them, while the menu bar's stay enabled.
+void tst_window::contextMenuEnablesAsATextControl()
+{
+    QFETCH(QString, text);
+    QFETCH(int, selLength);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, typed);
+    if (clipboard.isEmpty())
+        QApplication::clipboard()->clear();
+    else
+        QApplication::clipboard()->setText(clipboard);
+    const auto cleared = qScopeGuard([] { QApplication::clipboard()->clear(); });
+    txtNote->setText(text);
+    txtNote->setFocus();
+    if (typed)
+        QTest::keyClicks(txtNote, QStringLiteral("d"));
+    txtNote->setSelectionLength(selLength);
+
+    QMenu *menu = openContextMenu();
+    QVERIFY(menu);
+    const auto closed = qScopeGuard([menu] { menu->close(); });
+    QStringList shown;
+    QStringList enabled;
+    for (const QAction *item : menu->actions()) {
+        const QString caption = item->text().section(u'\t', 0, 0);
+        shown << (item->isSeparator() ? QStringLiteral("-") : caption);
+        if (item->isEnabled() && !item->isSeparator())
+            enabled << caption;
+    }
+    QCOMPARE(shown, (QStringList{"Undo", "Redo", "-", "Cu&t", "&Copy", "&Paste", "De&lete", "-", "Select &All",
+                                 "Time / &Date"}));
+    QTEST(enabled, "enabled");
+    const QList<QAction *> entries = window->menuBar()->findChild<QMenu *>(QStringLiteral("mnuEdit"))->actions();
+    QVERIFY(std::all_of(entries.begin(), entries.end(), [](const QAction *entry) { return entry->isEnabled(); }));
+}
+
+// An entry of the context menu runs the Edit menu's entry, and shows its
+// shortcut.
+void tst_window::contextMenuRunsTheEditEntries()
+{
+    isolateCommands();
+    txtNote->setText(QStringLiteral("abc"));
+    txtNote->setFocus();
+    txtNote->setSelectionLength(2);
+    QMenu *menu = openContextMenu();
+    QVERIFY(menu);
+    const QList<QAction *> items = menu->actions();
+    const auto cut = std::find_if(items.begin(), items.end(),
+                                  [](const QAction *item) { return item->text().startsWith(QLatin1String("Cu&t")); });
+    QVERIFY(cut != items.end());
+    QCOMPARE((*cut)->text(), QStringLiteral("Cu&t\tCtrl+X"));
+    (*cut)->trigger();
+    menu->close();
+    QTRY_COMPARE(m_triggered, (QHash<QString, int>{{QStringLiteral("mnuEditCut"), 1}}));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 void tst_window::helpLinksPassTheAddress_data()

@@ -22,8 +22,6 @@ PlainTextArea::PlainTextArea(QWidget *parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(true);
-    // The window adds its Edit actions to the area for its menu.
-    setContextMenuPolicy(Qt::ActionsContextMenu);
     m_font.setPointSizeF(9.75);
     fontChanged();
     setBackgroundColor(m_backColor);

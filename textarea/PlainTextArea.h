@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QInputMethodEvent;
 class QMimeData;
@@ -100,6 +101,9 @@ public:
 
     // The single-level undo: a second undo puts back what the first took.
     void undo();
+    // Whether there is a step for undo to take back (or, after an undo, to
+    // put back again).
+    bool isUndoAvailable() const { return m_undo.position >= 0; }
     // Where `pattern` occurs from `from` in that direction (FindInText), or
     // -1, searched in place.
     qsizetype find(QStringView pattern, qsizetype from, FindDirection direction,
@@ -259,9 +263,6 @@ private:
     qsizetype nextPosition(qsizetype position) const;
     qsizetype previousPosition(qsizetype position) const;
     qsizetype visualNeighbour(qsizetype position, Qt::Key arrow) const;
-    qsizetype nextWordStart(qsizetype position) const;
-    qsizetype previousWordStart(qsizetype position) const;
-    std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
     qsizetype positionInRow(qsizetype row, qreal x) const;
     bool moveCaret(QKeyEvent *event);
     // With `row`, the caret shows in that row even where it ends the row at
@@ -309,6 +310,11 @@ private:
     void widthAfterEdit(qsizetype from, qsizetype removed, qsizetype inserted);
     void measureRow(const TextRows::Row &row);
     void noteRowWidth(qsizetype start, qsizetype end, qreal width);
+    // Looks through the rows from m_scanFrom on for one wider than the range,
+    // a slice at a time while the area is idle.
+    void scanRowWidths();
+    void scanAfterEdit(qsizetype from, qsizetype removed, qsizetype inserted);
+    qreal widthAtMost(const TextRows::Row &row) const;
     void ensureCaretVisible();
     void fontChanged();
     void restartCaretBlink();
@@ -366,6 +372,13 @@ private:
     qsizetype m_widestEnd = -1;
     // Measures the widest rows again once an edit shrank the widest.
     QBasicTimer m_widthTimer;
+    // Looks through every row in idle time: a row short in units may be
+    // wide (tabs, wide characters). Where the look goes on, -1 once done,
+    // and the advances of the Latin-1 characters in the font (0 for those
+    // only a layout can measure), found at the first look after a new font.
+    QBasicTimer m_scanTimer;
+    qsizetype m_scanFrom = -1;
+    std::vector<qreal> m_advances;
     // Where Up and Down aim, kept across vertical moves.
     qreal m_column = -1;
     Composition m_composition;

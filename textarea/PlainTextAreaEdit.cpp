@@ -225,6 +225,8 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     const qsizetype linesBefore = m_buffer.lineCount();
     const qsizetype rowsBefore = m_rows.count();
     const bool selectionInEdit = selectionStart() >= from && selectionStart() + selectionLength() <= to;
+    // Text put where the caret shows at the end of a row goes on that row.
+    const bool atRowEnd = m_caretAtRowEnd && m_caret == from;
 
     // The undo step the edit leaves: typed on where the last typing stopped
     // (a character typed over itself too, so the run stays one), or erased
@@ -270,7 +272,7 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
     m_column = -1;
     if (!same) {
         try {
-            m_rows.replaced(from, to - from, text.size());
+            m_rows.replaced(from, to - from, text.size(), atRowEnd);
             widthAfterEdit(from, to - from, text.size());
         } catch (const std::bad_alloc &) {
             // The text has changed: the rows are found again from it

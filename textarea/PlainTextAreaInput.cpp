@@ -2,6 +2,7 @@
 #include "PlainTextArea.h"
 
 #include "TextClusters.h"
+#include "TextWords.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,20 +12,6 @@
 #include <new>
 
 namespace {
-
-enum class CharacterClass { Space, Break, Word, Punctuation };
-
-CharacterClass classOf(char16_t unit)
-{
-    if (unit == u'\r' || unit == u'\n')
-        return CharacterClass::Break;
-    const QChar character(unit);
-    if (character.isSpace())
-        return CharacterClass::Space;
-    if (character.isLetterOrNumber() || character.isMark() || character.isSurrogate() || unit == u'_')
-        return CharacterClass::Word;
-    return CharacterClass::Punctuation;
-}
 
 // Whether a typed text goes into the document: printable, and not a
 // shortcut (Ctrl+Alt stands for AltGr on some systems).
@@ -66,14 +53,15 @@ try {
     } else if (event->key() == Qt::Key_Backspace) {
         if (selectionLength() > 0)
             erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
+        else if (control)
+            erase(TextWords::previousStart(m_buffer, m_caret), m_caret, UndoStep::Kind::Other);
         else
-            erase(control ? previousWordStart(m_caret) : TextClusters::backspaceStart(m_buffer, m_caret), m_caret,
-                  control ? UndoStep::Kind::Other : UndoStep::Kind::Erasing);
-    } else if (event->key() == Qt::Key_Delete && control && selectionLength() == 0) {
-        erase(m_caret, nextWordStart(m_caret), UndoStep::Kind::Other);
-    } else if (event->key() == Qt::Key_Delete && plain) {
+            erase(TextClusters::backspaceStart(m_buffer, m_caret), m_caret, UndoStep::Kind::Erasing);
+    } else if (event->key() == Qt::Key_Delete && (plain || control)) {
         if (selectionLength() > 0)
             erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
+        else if (control)
+            erase(m_caret, TextWords::nextStart(m_buffer, m_caret), UndoStep::Kind::Other);
         else
             erase(m_caret, TextClusters::endAfter(m_buffer, m_caret), UndoStep::Kind::Erasing);
     } else if (event->key() == Qt::Key_Insert && plain) {
@@ -98,10 +86,10 @@ bool PlainTextArea::moveCaret(QKeyEvent *event)
     const bool collapse = !extend && selectionLength() > 0;
     switch (event->key()) {
     case Qt::Key_Left:
-        moveTo(collapse ? selectionStart() : control ? previousWordStart(m_caret) : visualNeighbour(m_caret, Qt::Key_Left), extend);
+        moveTo(collapse ? selectionStart() : control ? TextWords::previousStart(m_buffer, m_caret) : visualNeighbour(m_caret, Qt::Key_Left), extend);
         return true;
     case Qt::Key_Right:
-        moveTo(collapse ? selectionStart() + selectionLength() : control ? nextWordStart(m_caret) : visualNeighbour(m_caret, Qt::Key_Right), extend);
+        moveTo(collapse ? selectionStart() + selectionLength() : control ? TextWords::nextStart(m_buffer, m_caret) : visualNeighbour(m_caret, Qt::Key_Right), extend);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -212,57 +200,6 @@ qsizetype PlainTextArea::visualNeighbour(qsizetype position, Qt::Key arrow) cons
     return row.lastOfLine ? nextPosition(rowEnd) : rowEnd;
 }
 
-// Ctrl+Right: past the word or the run of punctuation, then past the blanks
-// after it; a line break is a stop of its own.
-qsizetype PlainTextArea::nextWordStart(qsizetype position) const
-{
-    const qsizetype size = m_buffer.size();
-    if (position >= size)
-        return size;
-    const CharacterClass kind = classOf(m_buffer.at(position));
-    if (kind == CharacterClass::Break) {
-        position = m_buffer.lineStart(m_buffer.lineOf(position) + 1);
-    } else if (kind != CharacterClass::Space) {
-        while (position < size && classOf(m_buffer.at(position)) == kind)
-            ++position;
-    }
-    while (position < size && classOf(m_buffer.at(position)) == CharacterClass::Space)
-        ++position;
-    return position;
-}
-
-// The word, run of blanks or run of punctuation the character at `position`
-// belongs to, within its line; empty at the end of a line.
-std::pair<qsizetype, qsizetype> PlainTextArea::wordAt(qsizetype position) const
-{
-    const qsizetype start = lineStartOf(position);
-    const qsizetype end = lineEndOf(position);
-    if (position >= end)
-        return {position, position};
-    const CharacterClass kind = classOf(m_buffer.at(position));
-    qsizetype from = position;
-    qsizetype to = position;
-    while (from > start && classOf(m_buffer.at(from - 1)) == kind)
-        --from;
-    while (to < end && classOf(m_buffer.at(to)) == kind)
-        ++to;
-    return {from, to};
-}
-
-qsizetype PlainTextArea::previousWordStart(qsizetype position) const
-{
-    while (position > 0 && classOf(m_buffer.at(position - 1)) == CharacterClass::Space)
-        --position;
-    if (position == 0)
-        return 0;
-    if (const qsizetype lineBreak = m_buffer.breakBefore(position); lineBreak > 0)
-        return position - lineBreak;
-    const CharacterClass kind = classOf(m_buffer.at(position - 1));
-    while (position > 0 && classOf(m_buffer.at(position - 1)) == kind)
-        --position;
-    return position;
-}
-
 void PlainTextArea::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_caretTimer.timerId()) {
@@ -277,6 +214,8 @@ void PlainTextArea::timerEvent(QTimerEvent *event)
         scrollWhileDragging();
     } else if (event->timerId() == m_widthTimer.timerId()) {
         measureWidestRows();
+    } else if (event->timerId() == m_scanTimer.timerId()) {
+        scanRowWidths();
     } else if (event->timerId() == m_gapTimer.timerId()) {
         // A stretch takes about a millisecond.
         constexpr qsizetype kGapStretch = 4 * 1024 * 1024;

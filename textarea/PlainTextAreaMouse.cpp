@@ -4,6 +4,7 @@
 #include "PlainTextArea.h"
 
 #include "TextAreaMimeData.h"
+#include "TextWords.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -98,7 +99,7 @@ void PlainTextArea::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     m_mouse.pressedInSelection = false;
     // The word (or run of blanks or punctuation) under the mouse.
-    const auto [from, to] = wordAt(positionAt(event->position().toPoint()));
+    const auto [from, to] = TextWords::around(m_buffer, positionAt(event->position().toPoint()));
     selectUnit(SelectionUnit::Word, from, to);
     m_mouse.dragging = true;
     m_mouse.tripleClickPending = true;
@@ -128,7 +129,7 @@ void PlainTextArea::extendSelection(qsizetype position)
         from = lineStartOf(position);
         to = nextLineStartOf(position);
     } else if (m_mouse.selectionUnit == SelectionUnit::Word && position > lineStartOf(position)) {
-        const auto word = wordAt(position - 1);
+        const auto word = TextWords::around(m_buffer, position - 1);
         if (word.second > position) {
             from = word.first;
             to = word.second;

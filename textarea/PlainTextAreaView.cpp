@@ -54,6 +54,7 @@ void PlainTextArea::fontChanged()
     // Tab stops every half inch on the screen, whatever the font.
     m_tabStop = viewport()->logicalDpiX() / 2.0;
     m_marks.setFont(m_font);
+    m_advances.clear();
     viewport()->setFont(m_font);
     m_layouts.clear();
     verticalScrollBar()->setSingleStep(1);

@@ -16,7 +16,7 @@ bool isBlank(char16_t unit)
 
 } // namespace
 
-void TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted)
+void TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted, bool atRowEnd)
 {
     if (m_stale)
         return;
@@ -45,6 +45,9 @@ void TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted)
             const std::vector<qsizetype> &old = first->seams;
             const auto edited = std::lower_bound(old.cbegin(), old.cend(), from - lineStart);
             std::vector<qsizetype> later;
+            // Text put at the end of a row stays there: the seam goes behind it.
+            if (atRowEnd && edited != old.cend() && *edited == from - lineStart && from + inserted < lineEnd)
+                later.push_back(from - lineStart + inserted);
             for (auto seam = std::upper_bound(edited, old.cend(), from + removed - lineStart); seam != old.cend(); ++seam) {
                 if (lineStart + *seam + unitDelta < lineEnd)
                     later.push_back(*seam + unitDelta);

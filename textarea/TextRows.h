@@ -41,8 +41,10 @@ public:
     // To be called after the whole text changed: every row is found again.
     void invalidate() { m_stale = true; }
     // To be called after the buffer replaced `removed` units at `from` with
-    // `inserted` units. Only the lines the edit touched get new rows.
-    void replaced(qsizetype from, qsizetype removed, qsizetype inserted);
+    // `inserted` units. Only the lines the edit touched get new rows. With
+    // `atRowEnd`, an edit at a seam belongs to the row that seam ends (the
+    // caret showed there): the new text stays at that row's end.
+    void replaced(qsizetype from, qsizetype removed, qsizetype inserted, bool atRowEnd = false);
 
     qsizetype count() const;
     Row row(qsizetype index) const;

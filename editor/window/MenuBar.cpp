@@ -38,7 +38,7 @@ MenuBarParts BuildMenuBar(QMenuBar &bar, frmSDI &window, const QList<MenuEntry> 
         case MenuEntry::Command: {
             QAction *action = menu->addAction(QString::fromUtf8(row.caption));
             action->setObjectName(name);
-            action->setShortcut(QKeySequence::fromString(QLatin1String(row.shortcut), QKeySequence::PortableText));
+            action->setShortcuts(QKeySequence::listFromString(QLatin1String(row.shortcut), QKeySequence::PortableText));
             action->setEnabled(row.state != MenuEntry::Disabled);
             action->setCheckable(row.state == MenuEntry::Checkable);
             if (row.handler)

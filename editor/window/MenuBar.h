@@ -19,7 +19,9 @@ struct MenuEntry
     Kind kind;
     const char *name;
     const char *caption = "";
-    const char *shortcut = ""; // portable text, "Ctrl+O"
+    // Portable text, "Ctrl+O"; more than one apart by "; ", the first being
+    // the one the menu shows.
+    const char *shortcut = "";
     void (frmSDI::*handler)() = nullptr;
     State state = Enabled;
     // For the recent-file slots: called with the slot's index.

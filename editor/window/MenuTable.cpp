@@ -4,7 +4,8 @@
 
 // The menu bar, top to bottom and left to right. A shortcut belongs to the
 // whole window: it runs its entry whichever control has the focus. New has
-// none, so Ctrl+N is free for Change Font.
+// none, so Ctrl+N is free for Change Font. Cut, Copy and Paste also take the
+// platform's older clipboard keys, which their menu entries do not show.
 const QList<MenuEntry> &frmSDI::MenuTable()
 {
     using E = MenuEntry;
@@ -28,9 +29,9 @@ const QList<MenuEntry> &frmSDI::MenuTable()
         {E::Command, "mnuUndo", "Undo", "", &W::mnuUndo_Click},
         {E::Command, "mnuRedo", "Redo", "", &W::mnuRedo_Click},
         {E::Separator, "editsep"},
-        {E::Command, "mnuEditCut", "Cu&t", "Ctrl+X", &W::mnuEditCut_Click},
-        {E::Command, "mnuEditCopy", "&Copy", "Ctrl+C", &W::mnuEditCopy_Click},
-        {E::Command, "mnuEditPaste", "&Paste", "Ctrl+V", &W::mnuEditPaste_Click},
+        {E::Command, "mnuEditCut", "Cu&t", "Ctrl+X; Shift+Del", &W::mnuEditCut_Click},
+        {E::Command, "mnuEditCopy", "&Copy", "Ctrl+C; Ctrl+Ins", &W::mnuEditCopy_Click},
+        {E::Command, "mnuEditPaste", "&Paste", "Ctrl+V; Shift+Ins", &W::mnuEditPaste_Click},
         {E::Command, "mnuEditDelete", "De&lete", "Del", &W::mnuEditDelete_Click},
         {E::Separator, "mnuEditSep1"},
         {E::Command, "mnuEditSelectAll", "Select &All", "Ctrl+A", &W::mnuEditSelectAll_Click},

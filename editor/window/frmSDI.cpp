@@ -1,6 +1,7 @@
 #include "frmSDI.h"
 
 #include "Artwork.h"
+#include "EditContextMenu.h"
 #include "HelpLinks.h"
 #include "Layout.h"
 #include "MenuBar.h"
@@ -86,7 +87,12 @@ frmSDI::frmSDI(QWidget *parent, ShellOpen *shell, ProcessStarter *processes)
     connect(txtNote, &PlainTextArea::editProgress, this, &frmSDI::ShowEditProgress);
     connect(txtNote, &PlainTextArea::longEditFinished, this, [this] { m_editHourglass.reset(); });
     // The text area's context menu offers the Edit menu's entries.
-    txtNote->addActions(menus.menus.value(QStringLiteral("mnuEdit"))->actions());
+    txtNote->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(txtNote, &QWidget::customContextMenuRequested, this,
+            [this, edit = menus.menus.value(QStringLiteral("mnuEdit"))](const QPoint &point) {
+                // A scroll area tells the point in its viewport.
+                ShowEditContextMenu(edit->actions(), *txtNote, txtNote->viewport()->mapToGlobal(point));
+            });
 
     setCentralWidget(m_client);
     m_client->installEventFilter(this);
@@ -207,7 +213,7 @@ bool frmSDI::TakeFileDrop(QEvent *event)
 bool frmSDI::IsWindowShortcut(const QKeySequence &key) const
 {
     for (const QAction *entry : m_entries) {
-        if (!entry->shortcut().isEmpty() && entry->shortcut() == key && entry->isEnabled())
+        if (entry->shortcuts().contains(key) && entry->isEnabled())
             return true;
     }
     return false;

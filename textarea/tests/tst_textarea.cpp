@@ -72,6 +72,16 @@ AreaAction pressing(QKeySequence keys)
     return [keys](PlainTextArea *area) { QTest::keySequence(area, keys); };
 }
 
+// A double click on the left half of the character at `position`, then keys.
+AreaAction doubleClicking(int position, QKeySequence keys = {})
+{
+    return [position, keys](PlainTextArea *area) {
+        const QRect character = area->characterRect(position);
+        QTest::mouseDClick(area->viewport(), Qt::LeftButton, {}, QPoint(character.left() + 1, character.center().y()));
+        QTest::keySequence(area, keys);
+    };
+}
+
 QAccessibleEditableTextInterface *editableText(PlainTextArea *area)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(area);
@@ -119,6 +129,8 @@ private slots:
     void caretKeysMove();
     void editingKeys_data();
     void editingKeys();
+    void wordsKeepCharactersWhole_data();
+    void wordsKeepCharactersWhole();
     void backspaceAndDeleteTakeWholeCharacters_data();
     void backspaceAndDeleteTakeWholeCharacters();
     void overwriteReplacesWhatFollowsTheCaret_data();
@@ -145,9 +157,12 @@ private slots:
     void caretAtSeams_data();
     void caretAtSeams();
     void clickPastARowsEndStaysInThatRow();
+    void typingAtARowsEndStaysThere();
     void horizontalRangeHoldsTheWidestLine_data();
     void horizontalRangeHoldsTheWidestLine();
     void typingWidensTheRangeInSteps();
+    void rangeFindsWideRowsShortInUnits_data();
+    void rangeFindsWideRowsShortInUnits();
 
     void rowsShareOneBaseline_data();
     void rowsShareOneBaseline();
@@ -782,6 +797,79 @@ void TextAreaTest::editingKeys()
     QTest::keySequence(area, keys);
     QCOMPARE(area->text(), expected);
     QCOMPARE(changes, expected == text ? 0 : 1);
+}
+
+void TextAreaTest::wordsKeepCharactersWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<AreaAction>("how");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+
+    // A family of three joined by zero-width joiners: eight units from 3.
+    const QString family = QStringLiteral("xx \U0001F468\u200D\U0001F469\u200D\U0001F467 yy");
+    const QKeyCombination ctrlRight(Qt::CTRL | Qt::Key_Right);
+    QTest::newRow("double click selects the whole family") << family << 0 << doubleClicking(3) << family << 3 << 8;
+    QTest::newRow("double click and Delete leave no joiner")
+        << family << 0 << doubleClicking(3, QKeySequence(Qt::Key_Delete)) << QStringLiteral("xx  yy") << 3 << 0;
+    QTest::newRow("Ctrl+Left goes back over the family whole")
+        << family << 12 << pressing(QKeySequence(Qt::CTRL | Qt::Key_Left)) << family << 3 << 0;
+    QTest::newRow("Ctrl+Backspace takes the family whole")
+        << family << 11 << pressing(QKeySequence(Qt::CTRL | Qt::Key_Backspace)) << QStringLiteral("xx  yy") << 3 << 0;
+    QTest::newRow("Ctrl+Delete takes the family and the blank after it")
+        << family << 3 << pressing(QKeySequence(Qt::CTRL | Qt::Key_Delete)) << QStringLiteral("xx yy") << 3 << 0;
+    const QString heart = QStringLiteral("a \u2764\uFE0F b");
+    QTest::newRow("Ctrl+Right passes a heart with its variation selector")
+        << heart << 2 << pressing(QKeySequence(ctrlRight)) << heart << 5 << 0;
+    const QString keycap = QStringLiteral("a #\uFE0F\u20E3 b");
+    QTest::newRow("Ctrl+Right passes a keycap") << keycap << 2 << pressing(QKeySequence(ctrlRight)) << keycap << 6 << 0;
+    const QString hand = QStringLiteral("a \u270C\U0001F3FD b");
+    QTest::newRow("Ctrl+Right passes a hand with its skin tone")
+        << hand << 2 << pressing(QKeySequence(ctrlRight)) << hand << 6 << 0;
+    const QString flags = QStringLiteral("a \U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7, b");
+    QTest::newRow("Ctrl+Right passes flags and the signs after them")
+        << flags << 2 << pressing(QKeySequence(ctrlRight)) << flags << 12 << 0;
+    const QString signs = QStringLiteral("one   two... can't");
+    QTest::newRow("double click on blanks selects them") << signs << 0 << doubleClicking(4) << signs << 3 << 3;
+    QTest::newRow("double click on punctuation selects the run") << signs << 0 << doubleClicking(10) << signs << 9 << 3;
+    QTest::newRow("double click takes an apostrophe within a word") << signs << 0 << doubleClicking(14) << signs << 13
+                                                                   << 5;
+    QTest::newRow("Ctrl+Right stops before punctuation") << signs << 6 << pressing(QKeySequence(ctrlRight)) << signs << 9
+                                                         << 0;
+    QTest::newRow("Ctrl+Right passes the run of punctuation and the blank")
+        << signs << 9 << pressing(QKeySequence(ctrlRight)) << signs << 13 << 0;
+    const QString accent = QStringLiteral("cafe\u0301 bar");
+    QTest::newRow("double click takes a letter's marks with the word") << accent << 0 << doubleClicking(1) << accent
+                                                                       << 0 << 5;
+    const QString deep = QString(3 * TextRows::kRowLength, u'w') + family;
+    QTest::newRow("double click deep in a long line") << deep << int(deep.size() - 1) << doubleClicking(int(deep.size() - 11))
+                                                      << deep << int(deep.size() - 11) << 8;
+    QTest::newRow("Ctrl+Delete with a selection deletes it")
+        << QStringLiteral("one two three") << 0
+        << AreaAction([](PlainTextArea *area) {
+               area->select(4, 7);
+               QTest::keySequence(area, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+           })
+        << QStringLiteral("one  three") << 4 << 0;
+}
+
+// Words go by the Unicode word rules and never part what a reader sees as
+// one character: a double click, Ctrl with the arrows, Backspace and Delete.
+void TextAreaTest::wordsKeepCharactersWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(AreaAction, how);
+    QFETCH(QString, expected);
+    area->setText(text);
+    area->setSelectionStart(start);
+    area->setFocus();
+    how(area);
+    QCOMPARE(area->text(), expected);
+    QTEST(int(area->selectionStart()), "selStart");
+    QTEST(int(area->selectionLength()), "selLength");
 }
 
 void TextAreaTest::backspaceAndDeleteTakeWholeCharacters_data()
@@ -1433,6 +1521,34 @@ void TextAreaTest::clickPastARowsEndStaysInThatRow()
     }
 }
 
+// Text typed where the caret shows at the end of a row goes there, and
+// the view stays, until the row is full enough to reflow.
+void TextAreaTest::typingAtARowsEndStaysThere()
+{
+    constexpr qsizetype n = TextRows::kRowLength;
+    const QString digits(100'000, u'1');
+    area->setText(digits);
+    area->setFocus();
+    QTest::keySequence(area, QKeySequence(Qt::CTRL | Qt::Key_Home, QKeyCombination(Qt::Key_End)));
+    QCOMPARE(area->caretPosition(), n);
+    const int rowHeight = area->characterRect(0).height();
+    const int sideways = area->horizontalScrollBar()->value();
+    QVERIFY(sideways > 0);
+
+    QTest::keyClicks(area, QStringLiteral("ab"));
+    QCOMPARE(area->text(), digits.left(n) + QStringLiteral("ab") + digits.mid(n));
+    QCOMPARE(area->caretPosition(), n + 2);
+    const QRect caret = area->characterRect(n + 2);
+    QCOMPARE(caret.top() / rowHeight, 0);
+    QVERIFY(area->viewport()->rect().contains(caret.center()));
+    QVERIFY(area->horizontalScrollBar()->value() >= sideways);
+    // The row after it starts where it did, with the digits.
+    QTest::keyClick(area, Qt::Key_Down);
+    QCOMPARE(area->characterRect(area->caretPosition()).top() / rowHeight, 1);
+    QTest::keyClick(area, Qt::Key_Home);
+    QCOMPARE(area->caretPosition(), n + 2);
+}
+
 void TextAreaTest::horizontalRangeHoldsTheWidestLine_data()
 {
     QTest::addColumn<QString>("how");
@@ -1491,6 +1607,47 @@ void TextAreaTest::typingWidensTheRangeInSteps()
         QVERIFY(sideways->maximum() + sideways->pageStep() >= metrics.horizontalAdvance(QString(80 + key, u'w')));
     }
     QVERIFY2(changed.size() <= 12, qPrintable(QString::number(changed.size())));
+}
+
+void TextAreaTest::rangeFindsWideRowsShortInUnits_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("assigned") << QStringLiteral("assigned");
+    QTest::newRow("loaded") << QStringLiteral("loaded");
+    QTest::newRow("pasted") << QStringLiteral("pasted");
+    QTest::newRow("typed above it meanwhile") << QStringLiteral("typed");
+}
+
+// A row of 100 tabs, shorter in units than hundreds of narrow lines around
+// it, widens the sideways range without ever being shown: the rows are
+// looked through while the area is idle.
+void TextAreaTest::rangeFindsWideRowsShortInUnits()
+{
+    QFETCH(QString, how);
+    const QString narrow = (QString(120, u'i') + QStringLiteral("\r\n")).repeated(300);
+    const QString tabs = QString(100, u'\t') + QStringLiteral("\r\n");
+    const QString text = narrow + tabs + narrow;
+    QScrollBar *sideways = area->horizontalScrollBar();
+    if (how == QLatin1String("loaded")) {
+        PlainTextArea::Loader loader;
+        loader.append(text);
+        QVERIFY(area->takeText(loader));
+    } else if (how == QLatin1String("pasted")) {
+        area->setText(narrow);
+        area->setSelectionStart(narrow.size());
+        area->replaceSelection(tabs + narrow);
+    } else {
+        area->setText(text);
+    }
+    const int tabsWide = 100 * area->viewport()->logicalDpiX() / 2;
+    QVERIFY(sideways->maximum() + sideways->pageStep() < tabsWide);
+    if (how == QLatin1String("typed")) {
+        area->setFocus();
+        QTest::keyClicks(area, QStringLiteral("typed "));
+        QTest::keyClick(area, Qt::Key_Return);
+    }
+    QTRY_VERIFY(sideways->maximum() + sideways->pageStep() >= tabsWide);
+    QVERIFY(sideways->maximum() + sideways->pageStep() < 2 * tabsWide);
 }
 
 void TextAreaTest::rowsShareOneBaseline_data()
