@@ -41,8 +41,10 @@ public:
     // To be called after the whole text changed: every row is found again.
     void invalidate() { m_stale = true; }
     // To be called after the buffer replaced `removed` units at `from` with
-    // `inserted` units. Only the lines the edit touched get new rows.
-    void replaced(qsizetype from, qsizetype removed, qsizetype inserted);
+    // `inserted` units. Only the lines the edit touched get new rows. True
+    // when the rows behind them moved: there are more or fewer rows, or all
+    // are to be found again.
+    bool replaced(qsizetype from, qsizetype removed, qsizetype inserted);
 
     qsizetype count() const;
     Row row(qsizetype index) const;

@@ -1124,7 +1124,7 @@ void TextAreaTest::dropInsertsMovesOrCopies()
         data->setText(dropped);
     } else {
         area->select(from, to);
-        data = std::make_unique<TextAreaMimeData>(area, from, to);
+        data = std::make_unique<TextAreaMimeData>(&area->model(), from, to);
     }
 
     QVERIFY(DragAndDrop(area->viewport(), *data, pointAt(target), control ? Qt::ControlModifier : Qt::NoModifier));
@@ -1295,7 +1295,7 @@ void TextAreaTest::handedOutTextFollowsEdits()
     QFETCH(QString, inserted);
     QFETCH(bool, copied);
     area->setText(QStringLiteral("alpha beta gamma"));
-    TextAreaMimeData data(area, 6, 10);
+    TextAreaMimeData data(&area->model(), 6, 10);
     QCOMPARE(data.isReachedBy(from, removed), copied);
     if (copied)
         data.detach();
