@@ -521,6 +521,12 @@ void TextAreaTest::editRepaintsWhatChanged_data()
     // its end moves on to the next row.
     const QString longLine = QStringLiteral("top\n") + QString(3 * TextRows::kRowLength, u'w') + QStringLiteral("\nend");
     QTest::newRow("keys that reflow a long line") << longLine << 14 << 0 << int(Qt::Key_X) << int(TextRows::kRowSlack) + 1;
+    // A selection up to the start of a long line's second row, the view
+    // not scrolled sideways: typing over it leaves the line one row, and the
+    // rows behind it move up.
+    const QString twoRows = QStringLiteral("top\n") + QString(TextRows::kRowLength + 100, u'w') + QStringLiteral("\nend");
+    QTest::newRow("over a selection that leaves a long line one row")
+        << twoRows << 14 << int(TextRows::kRowLength) - 10 << int(Qt::Key_X) << 1;
 }
 
 // After an edit, what the screen shows, repainted in part or in whole, is
