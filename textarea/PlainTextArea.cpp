@@ -1,14 +1,10 @@
 #include "PlainTextArea.h"
 
 #include "TextAreaAccessible.h"
-#include "TextClusters.h"
 
-#include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 
-#include <algorithm>
-#include <utility>
+#include <new>
 
 PlainTextArea::PlainTextArea(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -17,6 +13,12 @@ PlainTextArea::PlainTextArea(QWidget *parent)
     , m_backColor(palette().color(QPalette::Base))
 {
     TextAreaAccessible::install();
+    connect(&m_model, &TextEditModel::unitsReplaced, this, &PlainTextArea::unitsReplaced);
+    connect(&m_model, &TextEditModel::replaced, this, &PlainTextArea::replaced);
+    connect(&m_model, &TextEditModel::assigned, this, &PlainTextArea::assigned);
+    connect(&m_model, &TextEditModel::textChanged, this, &PlainTextArea::textChanged);
+    connect(&m_model, &TextEditModel::editProgress, this, &PlainTextArea::editProgress);
+    connect(&m_model, &TextEditModel::longEditFinished, this, &PlainTextArea::longEditFinished);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -31,20 +33,12 @@ PlainTextArea::~PlainTextArea() = default;
 
 QString PlainTextArea::text() const
 {
-    return m_buffer.mid(0, m_buffer.size());
+    return m_model.text();
 }
 
-// Refused, as any edit, while a long edit tells its progress.
 void PlainTextArea::setText(const QString &text)
 {
-    if (m_editing || (text.size() == m_buffer.size() && m_buffer.holdsAt(0, text)))
-        return;
-    // Built aside, so the text it takes the place of is there to report.
-    TextBuffer buffer;
-    buffer.assign(text);
-    keepHandedOutText(0, m_buffer.size());
-    std::swap(m_buffer, buffer);
-    assigned(buffer);
+    m_model.setText(text);
 }
 
 void PlainTextArea::readText(const std::function<void(QStringView piece)> &use) const
@@ -54,36 +48,71 @@ void PlainTextArea::readText(const std::function<void(QStringView piece)> &use) 
 
 bool PlainTextArea::takeText(Loader &loader)
 {
-    if (m_editing)
-        return false;
-    if (loader.m_buffer == m_buffer)
-        return true;
-    keepHandedOutText(0, m_buffer.size());
-    std::swap(m_buffer, loader.m_buffer);
-    assigned(loader.m_buffer);
-    return true;
+    return m_model.takeText(loader.m_buffer);
 }
 
-// After a new text: the caret at its start, nothing to undo, the view at
-// the top, one Change.
+// After a new text: the view at the top.
 void PlainTextArea::assigned(const TextBuffer &previous)
 {
     m_rows.invalidate();
-    m_anchor = m_caret = 0;
     m_gapTimer.start(0, this);
-    m_undo = UndoStep();
     m_column = -1;
     m_caretAtRowEnd = false;
     m_layouts.clear();
     cancelComposition();
-    useLineBreakOf(m_buffer);
     measureWidestRows();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
     TextAreaAccessible::assigned(this, previous);
     informInputMethod();
-    emit textChanged();
+}
+
+// The rows are part of the edit, and it tells its progress till they are
+// found. A key typed in a line shown in one row changes that row alone;
+// other edits may move or reflow the rows behind them.
+void PlainTextArea::unitsReplaced(const TextEditModel::Edit &edit)
+{
+    // Text put where the caret shows at the end of a row goes on that row.
+    const bool atRowEnd = m_caretAtRowEnd && edit.atCaret;
+    // A caret after typed text that ends a row stays with that text.
+    m_caretAtRowEnd = !edit.inserted.isEmpty();
+    m_column = -1;
+    bool rowsMoved = true;
+    try {
+        rowsMoved = m_rows.replaced(edit.from, edit.removed.size(), edit.inserted.size(), atRowEnd);
+        widthAfterEdit(edit.from, edit.removed.size(), edit.inserted.size());
+    } catch (const std::bad_alloc &) {
+        // The text has changed: the rows are found again from it
+        // when next asked for, and the widest measured again.
+        rowsMoved = true;
+        m_rows.invalidate();
+        m_widthTimer.start(0, this);
+    }
+    const qsizetype line = m_buffer.lineOf(edit.from);
+    if (edit.withinLine && !rowsMoved && m_rows.rowOf(m_buffer.lineStart(line)) == m_rows.rowOf(m_buffer.lineEnd(line)))
+        updateRow(m_rows.rowOf(edit.from));
+    else
+        viewport()->update();
+}
+
+// A text typed over the same text changes nothing but the caret.
+void PlainTextArea::replaced(const TextEditModel::Edit &edit)
+{
+    if (!edit.changed) {
+        m_caretAtRowEnd = !edit.inserted.isEmpty();
+        m_column = -1;
+    }
+    updateScrollBars();
+    ensureCaretVisible();
+    restartCaretBlink();
+    if (edit.changed) {
+        TextAreaAccessible::edited(this, edit.from, edit.removed, edit.inserted);
+    } else {
+        viewport()->update();
+        TextAreaAccessible::selectionMoved(this);
+    }
+    informInputMethod();
 }
 
 void PlainTextArea::setSelectionStart(qsizetype start)
@@ -97,16 +126,14 @@ void PlainTextArea::setSelectionLength(qsizetype length)
     select(start, start + qMax<qsizetype>(length, 0));
 }
 
-// A long selection tells the progress of its copy, and takes no edit meanwhile.
 QString PlainTextArea::selectedText()
 {
-    const qsizetype length = selectionLength();
-    const QScopedValueRollback<bool> editing(m_editing, true);
-    const auto ended = qScopeGuard([this] { endLongEdit(); });
-    EditProgress progress(length * EditProgress::kWrite, tellingProgress());
-    QString text = m_buffer.mid(selectionStart(), length, &progress);
-    progress.finish();
-    return text;
+    return m_model.selectedText();
+}
+
+void PlainTextArea::replaceSelection(const QString &text)
+{
+    m_model.replaceSelection(text);
 }
 
 void PlainTextArea::setTextColor(const QColor &color)
@@ -133,18 +160,13 @@ void PlainTextArea::setBackgroundColor(const QColor &color)
 
 void PlainTextArea::undo()
 {
-    if (m_undo.position < 0)
-        return;
-    // The edit makes the step that puts back what it takes away, so a
-    // second undo redoes.
-    const UndoStep step = m_undo;
-    replace(step.position, step.position + step.inserted, step.removed, UndoStep::Kind::Other);
+    m_model.undo();
 }
 
 qsizetype PlainTextArea::find(QStringView pattern, qsizetype from, FindDirection direction,
                               Qt::CaseSensitivity caseSensitivity) const
 {
-    return m_buffer.find(pattern, from, direction, caseSensitivity);
+    return m_model.find(pattern, from, direction, caseSensitivity);
 }
 
 qsizetype PlainTextArea::lineEndOf(qsizetype position) const
@@ -158,17 +180,6 @@ qsizetype PlainTextArea::nextLineStartOf(qsizetype position) const
     return line + 1 < m_buffer.lineCount() ? m_buffer.lineStart(line + 1) : m_buffer.size();
 }
 
-// A position inside the text; one between the halves of a surrogate pair
-// stands in front of the pair.
-qsizetype PlainTextArea::characterPosition(qsizetype position) const
-{
-    position = qBound<qsizetype>(0, position, m_buffer.size());
-    if (position > 0 && position < m_buffer.size() && QChar::isLowSurrogate(m_buffer.at(position))
-        && QChar::isHighSurrogate(m_buffer.at(position - 1)))
-        return position - 1;
-    return position;
-}
-
 void PlainTextArea::select(qsizetype anchor, qsizetype caret)
 {
     selectInRow(anchor, caret, -1);
@@ -176,48 +187,15 @@ void PlainTextArea::select(qsizetype anchor, qsizetype caret)
 
 void PlainTextArea::selectInRow(qsizetype anchor, qsizetype caret, qsizetype row)
 {
-    m_anchor = characterPosition(anchor);
-    m_caret = characterPosition(caret);
+    m_model.select(anchor, caret);
     m_caretAtRowEnd = row >= 0 && m_caret == m_rows.row(row).end;
     m_column = -1;
     ensureCaretVisible();
     updateCaret();
 }
 
-// In overwrite mode a character typed with nothing selected takes the place
-// of the one after the caret; at a line's end, and for a line break, it is
-// inserted, so lines are never joined.
-void PlainTextArea::typeText(const QString &typed)
-{
-    const QString text = incomingText(typed);
-    if (text.isEmpty())
-        return;
-    const qsizetype from = selectionStart();
-    const qsizetype to = from + selectionLength();
-    const bool lineEnd = from >= m_buffer.size() || m_buffer.at(from) == u'\r' || m_buffer.at(from) == u'\n';
-    if (m_overwrite && from == to && !lineEnd && !text.contains(u'\r') && !text.contains(u'\n'))
-        replace(from, TextClusters::endAfter(m_buffer, from), text, UndoStep::Kind::Overwriting);
-    else
-        replace(from, to, text, UndoStep::Kind::Typing);
-}
-
 void PlainTextArea::setOverwriteMode(bool overwrite)
 {
-    m_overwrite = overwrite;
+    m_model.setOverwriteMode(overwrite);
     updateCaret();
-}
-
-void PlainTextArea::erase(qsizetype from, qsizetype to, UndoStep::Kind kind)
-{
-    if (from < to)
-        replace(from, to, QString(), kind);
-}
-
-// Only a text with one kind of lone break keeps it; new, CR LF and mixed
-// texts take CR LF.
-void PlainTextArea::useLineBreakOf(const TextBuffer &text)
-{
-    const bool cr = text.contains(u'\r');
-    const bool lf = text.contains(u'\n');
-    m_lineBreak = lf && !cr ? QStringLiteral("\n") : cr && !lf ? QStringLiteral("\r") : QStringLiteral("\r\n");
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ControlMarks.h"
-#include "EditProgress.h"
 #include "TextFind.h"
 #include "TextBuffer.h"
+#include "TextEditModel.h"
 #include "TextRows.h"
 
 #include <QAbstractScrollArea>
@@ -11,7 +11,6 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QPointer>
 #include <QTextLayout>
 
 #include <functional>
@@ -22,13 +21,17 @@
 class QInputMethodEvent;
 class QMimeData;
 class QPainter;
-class TextAreaMimeData;
 
 // The text area: a widget of our own over a gap buffer of UTF-16 units, so
 // positions are the callers' positions as they are. Only the rows in view
 // are laid out, each on its own, and long lines come in rows of bounded
 // length (TextRows): a large file loads as fast as its bytes decode, and
 // typing costs the same in a line of megabytes as in a short one.
+//
+// The widget is the view of an edit model (TextEditModel) that holds the
+// text, the selection and the edits: what it shows follows the model's
+// edits, and keys, the mouse, input methods and assistive tools become
+// calls of the model.
 //
 // The whole area carries one font and one text colour: the editor formats
 // nothing but the whole text. Long lines scroll sideways and do not wrap
@@ -96,22 +99,24 @@ public:
 
     // Whether typed characters replace those after the caret rather than
     // push them on: the Insert key toggles it. The caret is then a block.
-    bool overwriteMode() const { return m_overwrite; }
+    bool overwriteMode() const { return m_model.overwriteMode(); }
     void setOverwriteMode(bool overwrite);
 
     // The single-level undo: a second undo puts back what the first took.
     void undo();
     // Whether there is a step for undo to take back (or, after an undo, to
     // put back again).
-    bool isUndoAvailable() const { return m_undo.position >= 0; }
+    bool isUndoAvailable() const { return m_model.isUndoAvailable(); }
     // Where `pattern` occurs from `from` in that direction (FindInText), or
     // -1, searched in place.
     qsizetype find(QStringView pattern, qsizetype from, FindDirection direction,
                    Qt::CaseSensitivity caseSensitivity) const;
     // CR LF, or LF or CR alone for a text that held only that break when it
     // was assigned.
-    QString lineBreak() const { return m_lineBreak; }
+    QString lineBreak() const { return m_model.lineBreak(); }
 
+    // The text, selection and undo step as edited.
+    const TextEditModel &model() const { return m_model; }
     // For the accessible interface and the tests: the caret (the moving end
     // of the selection), a piece of the text, and where a position shows.
     qsizetype caretPosition() const { return m_caret; }
@@ -170,21 +175,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Tools reach the text through the edit path and the rows.
+    // Tools edit through the model, read lines as rows, and are told of
+    // the selection as it changes from what they were last told.
     friend class TextAreaAccessible;
 
-    // What the single-level undo puts back: at `position`, the `inserted`
-    // units give way to `removed` again. The inserted text is read from the
-    // buffer when undone, so a large paste is not held twice.
-    struct UndoStep
-    {
-        qsizetype position = -1;
-        QString removed;
-        qsizetype inserted = 0;
-        // Typed characters (overwriting or not), and Backspaces or Deletes,
-        // in a row are one step.
-        enum class Kind { Other, Typing, Overwriting, Erasing } kind = Kind::Other;
-    };
+    using UndoStep = TextEditModel::UndoStep;
 
     // What an input method composes: shown at the caret, no part of the
     // text until committed.
@@ -237,29 +232,28 @@ private:
         bool isRightToLeft() const;
     };
 
-    // Editing (PlainTextAreaEdit.cpp). Every change passes through replace,
-    // its progress told through `progress` when a caller began it.
-    void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind,
-                 EditProgress *progress = nullptr);
-    // The same with text from outside (a paste, a drop, an input method, an
-    // assistive tool): whole characters with the document's line breaks.
-    void replaceWithIncoming(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind);
-    // Text from outside as it goes in: a half of a surrogate pair that came
-    // without its other half left out, the breaks made the document's.
-    QString incomingText(const QString &text, EditProgress *progress = nullptr) const;
-    // The work replace estimates for an edit, in EditProgress terms.
-    qsizetype editWork(qsizetype from, qsizetype to, qsizetype inserted) const;
+    // Editing is the model's (TextEditModel.cpp); the view follows its edits.
+    void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
+    {
+        m_model.replace(from, to, text, kind);
+    }
+    void replaceWithIncoming(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
+    {
+        m_model.replaceWithIncoming(from, to, text, kind);
+    }
+    QString incomingText(const QString &text) const { return m_model.incomingText(text); }
+    void typeText(const QString &text) { m_model.typeText(text); }
+    void erase(qsizetype from, qsizetype to, UndoStep::Kind kind) { m_model.erase(from, to, kind); }
+    // Within an edit: the rows and the sideways range follow the new units,
+    // and what shows them is repainted.
+    void unitsReplaced(const TextEditModel::Edit &edit);
+    // Once an edit is made: the caret shows, and assistive tools and input
+    // methods are told.
+    void replaced(const TextEditModel::Edit &edit);
     void assigned(const TextBuffer &previous);
-    void useLineBreakOf(const TextBuffer &text);
-    QString withDocumentBreaks(const QString &text, EditProgress *progress = nullptr) const;
-    // Tells a long edit's progress, and later its end.
-    EditProgress::Tell tellingProgress();
-    void endLongEdit();
-    void typeText(const QString &text);
-    void erase(qsizetype from, qsizetype to, UndoStep::Kind kind);
 
     // Moving through the text.
-    qsizetype characterPosition(qsizetype position) const;
+    qsizetype characterPosition(qsizetype position) const { return m_model.characterPosition(position); }
     qsizetype nextPosition(qsizetype position) const;
     qsizetype previousPosition(qsizetype position) const;
     qsizetype visualNeighbour(qsizetype position, Qt::Key arrow) const;
@@ -289,9 +283,6 @@ private:
     void paintDropCaret(QPainter &painter) const;
     void claimPrimarySelection();
     void pastePrimarySelection(QPoint point);
-    // Before `removed` units from `from` give way to others: the text
-    // handed out that must take its copy takes it (PlainTextAreaEdit.cpp).
-    void keepHandedOutText(qsizetype from, qsizetype removed, EditProgress *progress = nullptr);
 
     // The view.
     const RowLayout &rowLayout(qsizetype row) const;
@@ -316,6 +307,8 @@ private:
     void scanAfterEdit(qsizetype from, qsizetype removed, qsizetype inserted);
     qreal widthAtMost(const TextRows::Row &row) const;
     void ensureCaretVisible();
+    // Scrolls `x` in `row` into view.
+    void ensureVisible(qsizetype row, qreal x);
     void fontChanged();
     void restartCaretBlink();
     void updateCaret();
@@ -336,24 +329,19 @@ private:
     qsizetype clusterStart(qsizetype position, qsizetype floor) const;
     QRect caretRect(qsizetype position) const;
 
-    TextBuffer m_buffer;
+    TextEditModel m_model;
+    // The model's text, anchor and caret, read where the view shows them;
+    // only the model changes them.
+    const TextBuffer &m_buffer = m_model.buffer();
+    const qsizetype &m_anchor = m_model.anchor();
+    const qsizetype &m_caret = m_model.caret();
     TextRows m_rows{m_buffer};
-    qsizetype m_anchor = 0;
-    qsizetype m_caret = 0;
     // Whether a caret at a seam shows at the end of the row before it, where
     // End, a click past that row's end or the text typed there put it.
     bool m_caretAtRowEnd = false;
-    QString m_lineBreak = QStringLiteral("\r\n");
-    UndoStep m_undo;
-    // Set while an edit changes the text or a long copy reads it, so that
-    // an edit asked for while the long one tells its progress is refused.
-    bool m_editing = false;
-    // Whether the edit under way has told its progress, and so its end.
-    bool m_longEdit = false;
     // The selection assistive tools were last told of.
     qsizetype m_toldAnchor = 0;
     qsizetype m_toldCaret = 0;
-    bool m_overwrite = false;
 
     QFont m_font;
     QColor m_textColor;
@@ -412,8 +400,4 @@ private:
         // Where text dragged over the area would be dropped, or -1.
         qsizetype dropCaret = -1;
     } m_mouse;
-    // Text handed out by reference: the primary selection and the data of a
-    // drag from the area, each while it is alive.
-    QPointer<TextAreaMimeData> m_primary;
-    QPointer<TextAreaMimeData> m_dragData;
 };

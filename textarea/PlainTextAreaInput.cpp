@@ -49,7 +49,7 @@ try {
         undo();
     } else if (moveCaret(event)) {
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        typeText(m_lineBreak);
+        typeText(m_model.lineBreak());
     } else if (event->key() == Qt::Key_Backspace) {
         if (selectionLength() > 0)
             erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
@@ -65,7 +65,7 @@ try {
         else
             erase(m_caret, TextClusters::endAfter(m_buffer, m_caret), UndoStep::Kind::Erasing);
     } else if (event->key() == Qt::Key_Insert && plain) {
-        setOverwriteMode(!m_overwrite);
+        setOverwriteMode(!overwriteMode());
     } else if (isTypedText(*event)) {
         typeText(event->text());
     } else {
@@ -207,7 +207,7 @@ void PlainTextArea::timerEvent(QTimerEvent *event)
         // A block caret covers a whole character, which may be wide and,
         // right to left, lie left of the caret's place: its row is redrawn.
         QRect caret = characterRect(m_caret);
-        if (m_overwrite)
+        if (overwriteMode())
             caret = QRect(0, caret.top(), viewport()->width(), caret.height());
         viewport()->update(caret.adjusted(-2, 0, 2, 0));
     } else if (event->timerId() == m_dragTimer.timerId()) {

@@ -183,25 +183,27 @@ void PlainTextArea::startDrag()
     const qsizetype from = selectionStart();
     const qsizetype to = from + selectionLength();
     auto *drag = new QDrag(this);
-    m_dragData = new TextAreaMimeData(this, from, to);
-    drag->setMimeData(m_dragData);
+    auto *data = new TextAreaMimeData(&m_model, from, to);
+    m_model.setDragData(data);
+    drag->setMimeData(data);
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     // Text moved out of the area leaves it, unless the text changed during
     // the drag (a move within the area changes it) and the data let go.
-    if (action == Qt::MoveAction && m_dragData && m_dragData->area() == this) {
+    const TextAreaMimeData *dragged = m_model.dragData();
+    if (action == Qt::MoveAction && dragged && dragged->model() == &m_model) {
         try {
             erase(from, to, UndoStep::Kind::Other);
         } catch (const std::bad_alloc &) {
             emit outOfMemory();
         }
     }
-    m_dragData.clear();
+    m_model.setDragData(nullptr);
 }
 
 bool PlainTextArea::isOwnDrag(const QMimeData *data) const
 {
     const auto *own = qobject_cast<const TextAreaMimeData *>(data);
-    return own && own->area() == this;
+    return own && own->model() == &m_model;
 }
 
 // Text, but not files: a file dropped on the area is left to the window,
@@ -256,7 +258,7 @@ void PlainTextArea::dragLeaveEvent(QDragLeaveEvent *)
 void PlainTextArea::dropEvent(QDropEvent *event)
 try {
     showDropCaret(-1);
-    if (m_editing || !acceptsDrop(event->mimeData())) {
+    if (m_model.isEditing() || !acceptsDrop(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -301,8 +303,8 @@ void PlainTextArea::moveText(qsizetype from, qsizetype to, qsizetype target)
 {
     if (target >= from && target <= to) {
         // Nothing moved: the drag's data lets go, so the drag takes nothing away.
-        if (m_dragData)
-            m_dragData->detach();
+        if (TextAreaMimeData *dragged = m_model.dragData())
+            dragged->detach();
         select(from, to);
         return;
     }
@@ -330,17 +332,19 @@ void PlainTextArea::insertAt(qsizetype position, const QString &text)
 void PlainTextArea::claimPrimarySelection()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (m_editing || selectionLength() == 0 || !clipboard->supportsSelection())
+    if (m_model.isEditing() || selectionLength() == 0 || !clipboard->supportsSelection())
         return;
     const qsizetype from = selectionStart();
     const qsizetype to = from + selectionLength();
     // Still ours (the clipboard deletes the data when another takes it over).
-    if (m_primary && m_primary->area() == this) {
-        m_primary->setRange(from, to);
+    TextAreaMimeData *primary = m_model.primarySelection();
+    if (primary && primary->model() == &m_model) {
+        primary->setRange(from, to);
         return;
     }
-    m_primary = new TextAreaMimeData(this, from, to);
-    clipboard->setMimeData(m_primary, QClipboard::Selection);
+    primary = new TextAreaMimeData(&m_model, from, to);
+    m_model.setPrimarySelection(primary);
+    clipboard->setMimeData(primary, QClipboard::Selection);
 }
 
 // The middle button pastes the primary selection where it is clicked, as
@@ -348,7 +352,7 @@ void PlainTextArea::claimPrimarySelection()
 void PlainTextArea::pastePrimarySelection(QPoint point)
 try {
     const QClipboard *clipboard = QGuiApplication::clipboard();
-    if (m_editing || !clipboard->supportsSelection())
+    if (m_model.isEditing() || !clipboard->supportsSelection())
         return;
     const QString text = clipboard->text(QClipboard::Selection);
     if (text.isEmpty())

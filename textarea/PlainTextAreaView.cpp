@@ -212,7 +212,7 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
             selections.append(selected);
         }
         const bool caretHere = hasFocus() && m_caretShown && m_composition.caretShown && caretRow() == index;
-        const bool blockCaret = caretHere && m_overwrite && m_composition.text.isEmpty();
+        const bool blockCaret = caretHere && overwriteMode() && m_composition.text.isEmpty();
         if (blockCaret && m_caret < rowEnd) {
             const qsizetype end = qMin(TextClusters::endAfter(m_buffer, m_caret), rowEnd);
             selections.append(reversed(int(m_caret - row.start), int(end - m_caret), m_textColor, m_backColor));
@@ -279,7 +279,11 @@ qreal PlainTextArea::caretX() const
 
 void PlainTextArea::ensureCaretVisible()
 {
-    const qsizetype row = caretRow();
+    ensureVisible(caretRow(), caretX());
+}
+
+void PlainTextArea::ensureVisible(qsizetype row, qreal x)
+{
     QScrollBar *vertical = verticalScrollBar();
     if (row < vertical->value())
         vertical->setValue(int(row));
@@ -288,7 +292,7 @@ void PlainTextArea::ensureCaretVisible()
 
     // Sideways the view jumps by a third of its width, as plain editors do,
     // rather than creeping along with every character.
-    const qreal x = caretX() + kIndent;
+    x += kIndent;
     QScrollBar *horizontal = horizontalScrollBar();
     const int width = viewport()->width();
     if (x < horizontal->value() + kIndent)
@@ -325,14 +329,15 @@ qsizetype PlainTextArea::positionAt(QPoint point) const
     return positionInRow(rowAt(point), point.x() - kIndent + horizontalScrollBar()->value());
 }
 
+// The end first, so that the start shows where both do not fit.
 void PlainTextArea::scrollToRange(qsizetype from, qsizetype to)
 {
-    const qsizetype caret = m_caret;
-    m_caret = qBound<qsizetype>(0, to, m_buffer.size());
-    ensureCaretVisible();
-    m_caret = qBound<qsizetype>(0, from, m_buffer.size());
-    ensureCaretVisible();
-    m_caret = caret;
+    for (const qsizetype position : {to, from}) {
+        const qsizetype shown = qBound<qsizetype>(0, position, m_buffer.size());
+        const qsizetype index = shown == m_caret ? caretRow() : m_rows.rowOf(shown);
+        const RowLayout &row = rowLayout(index);
+        ensureVisible(index, row.layout->lineAt(0).cursorToX(row.shownOffset(shown, m_composition.caret)));
+    }
 }
 
 void PlainTextArea::restartCaretBlink()

@@ -82,7 +82,7 @@ void TextAreaAccessible::assigned(PlainTextArea *area, const TextBuffer &previou
     // both buffers where they are stored wide.
     if (reporting()) {
         previous.readWhole([area](const QString &removed) {
-            area->m_buffer.readWhole([&](const QString &inserted) { sendTextChange(area, 0, removed, inserted); });
+            area->model().buffer().readWhole([&](const QString &inserted) { sendTextChange(area, 0, removed, inserted); });
         });
     }
     reportSelection(area, true);
@@ -97,8 +97,8 @@ void TextAreaAccessible::selectionMoved(PlainTextArea *area)
 // of the selection, anchor first, whenever it is set, moved or collapsed.
 void TextAreaAccessible::reportSelection(PlainTextArea *area, bool edited)
 {
-    const qsizetype anchor = area->m_anchor;
-    const qsizetype caret = area->m_caret;
+    const qsizetype anchor = area->model().anchor();
+    const qsizetype caret = area->model().caret();
     const bool caretMoved = caret != area->m_toldCaret;
     const bool selectionChanged = anchor != caret ? caretMoved || anchor != area->m_toldAnchor
                                                   : area->m_toldAnchor != area->m_toldCaret;
@@ -119,6 +119,11 @@ void TextAreaAccessible::reportSelection(PlainTextArea *area, bool edited)
 PlainTextArea *TextAreaAccessible::area() const
 {
     return static_cast<PlainTextArea *>(widget());
+}
+
+const TextEditModel &TextAreaAccessible::model() const
+{
+    return area()->model();
 }
 
 void *TextAreaAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -142,15 +147,15 @@ QAccessible::State TextAreaAccessible::state() const
 void TextAreaAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
 {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || area()->selectionLength() == 0)
+    if (selectionIndex != 0 || model().selectionLength() == 0)
         return;
-    *startOffset = int(area()->selectionStart());
-    *endOffset = int(area()->selectionStart() + area()->selectionLength());
+    *startOffset = int(model().selectionStart());
+    *endOffset = int(model().selectionStart() + model().selectionLength());
 }
 
 int TextAreaAccessible::selectionCount() const
 {
-    return area()->selectionLength() > 0 ? 1 : 0;
+    return model().selectionLength() > 0 ? 1 : 0;
 }
 
 void TextAreaAccessible::addSelection(int startOffset, int endOffset)
@@ -161,7 +166,7 @@ void TextAreaAccessible::addSelection(int startOffset, int endOffset)
 void TextAreaAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
-        area()->select(area()->caretPosition(), area()->caretPosition());
+        area()->select(model().caret(), model().caret());
 }
 
 void TextAreaAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
@@ -172,7 +177,7 @@ void TextAreaAccessible::setSelection(int selectionIndex, int startOffset, int e
 
 int TextAreaAccessible::cursorPosition() const
 {
-    return int(area()->caretPosition());
+    return int(model().caret());
 }
 
 void TextAreaAccessible::setCursorPosition(int position)
@@ -182,15 +187,15 @@ void TextAreaAccessible::setCursorPosition(int position)
 
 QString TextAreaAccessible::text(int startOffset, int endOffset) const
 {
-    const qsizetype length = area()->textLength();
+    const qsizetype length = model().buffer().size();
     const qsizetype from = qBound(qsizetype(0), qsizetype(startOffset), length);
-    return area()->textBetween(from, qBound(from, qsizetype(endOffset), length));
+    return model().textBetween(from, qBound(from, qsizetype(endOffset), length));
 }
 
 bool TextAreaAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundaryType, int *start, int *end) const
 {
     PlainTextArea *textArea = area();
-    const qsizetype length = textArea->textLength();
+    const qsizetype length = model().buffer().size();
     if (offset < 0 || offset > length)
         return false;
     if (boundaryType == QAccessible::NoBoundary) {
@@ -218,9 +223,9 @@ bool TextAreaAccessible::pieceAt(int offset, QAccessible::TextBoundaryType bound
     }
 
     // Characters, words and sentences are found near the offset only.
-    const qsizetype from = textArea->characterPosition(qMax(lineStart, offset - kPieceReach));
-    const qsizetype to = textArea->characterPosition(qMin(nextLine, offset + kPieceReach));
-    const QString nearby = textArea->textBetween(from, to);
+    const qsizetype from = model().characterPosition(qMax(lineStart, offset - kPieceReach));
+    const qsizetype to = model().characterPosition(qMin(nextLine, offset + kPieceReach));
+    const QString nearby = model().textBetween(from, to);
     const QTextBoundaryFinder::BoundaryType finderType = boundaryType == QAccessible::WordBoundary
         ? QTextBoundaryFinder::Word
         : boundaryType == QAccessible::SentenceBoundary ? QTextBoundaryFinder::Sentence
@@ -266,12 +271,12 @@ QString TextAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
 
 int TextAreaAccessible::characterCount() const
 {
-    return int(area()->textLength());
+    return int(model().buffer().size());
 }
 
 QRect TextAreaAccessible::characterRect(int offset) const
 {
-    const QRect local = area()->characterRect(qBound(qsizetype(0), qsizetype(offset), area()->textLength()));
+    const QRect local = area()->characterRect(qBound(qsizetype(0), qsizetype(offset), model().buffer().size()));
     return QRect(area()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
@@ -306,13 +311,13 @@ void TextAreaAccessible::replaceText(int startOffset, int endOffset, const QStri
     PlainTextArea *textArea = area();
     if (endOffset == -1)
         endOffset = characterCount();
-    const qsizetype from = textArea->characterPosition(qMin(startOffset, endOffset));
-    const qsizetype to = textArea->characterPosition(qMax(startOffset, endOffset));
+    const qsizetype from = model().characterPosition(qMin(startOffset, endOffset));
+    const qsizetype to = model().characterPosition(qMax(startOffset, endOffset));
     if (from == to && text.isEmpty())
         return;
     // The tool's call comes from the event loop, where no one catches.
     try {
-        textArea->replaceWithIncoming(from, to, text, PlainTextArea::UndoStep::Kind::Other);
+        textArea->m_model.replaceWithIncoming(from, to, text, TextEditModel::UndoStep::Kind::Other);
     } catch (const std::bad_alloc &) {
         emit textArea->outOfMemory();
     }

@@ -4,10 +4,12 @@
 
 class PlainTextArea;
 class TextBuffer;
+class TextEditModel;
 
-// What screen readers and other assistive tools see of the text area.
-// Offsets are the area's own positions, and lines come from its line index
-// and rows, so reading a line or following the caret stays as fast in a
+// What screen readers and other assistive tools see of the text area: its
+// text and selection as its edit model holds them, where they show as the
+// area lays them out. Offsets are the area's own positions, and lines come
+// from its line index and rows, so reading a line or following the caret stays as fast in a
 // large document as in a small one. Tools may edit the text too; their
 // edits take the path typing takes, with its undo step and its textChanged.
 class TextAreaAccessible : public QAccessibleWidget,
@@ -62,6 +64,7 @@ public:
 
 private:
     PlainTextArea *area() const;
+    const TextEditModel &model() const;
     // The piece of the given boundary type that holds offset: the row
     // around it for lines, the whole line for paragraphs, else found near
     // it within its line.

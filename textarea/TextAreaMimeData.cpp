@@ -1,6 +1,6 @@
 #include "TextAreaMimeData.h"
 
-#include "PlainTextArea.h"
+#include "TextEditModel.h"
 
 #include <utility>
 
@@ -10,8 +10,8 @@ const QString kPlainText = QStringLiteral("text/plain");
 
 } // namespace
 
-TextAreaMimeData::TextAreaMimeData(const PlainTextArea *area, qsizetype from, qsizetype to)
-    : m_area(area)
+TextAreaMimeData::TextAreaMimeData(const TextEditModel *model, qsizetype from, qsizetype to)
+    : m_model(model)
     , m_from(from)
     , m_to(to)
 {
@@ -31,17 +31,17 @@ void TextAreaMimeData::detach()
 void TextAreaMimeData::keep(QString text)
 {
     m_text = std::move(text);
-    m_area = nullptr;
+    m_model = nullptr;
 }
 
 bool TextAreaMimeData::isReachedBy(qsizetype from, qsizetype removed) const
 {
-    return m_area && from < m_to && from + removed > m_from;
+    return m_model && from < m_to && from + removed > m_from;
 }
 
 void TextAreaMimeData::followEdit(qsizetype from, qsizetype removed, qsizetype inserted)
 {
-    if (m_area && from < m_to && from + removed <= m_from) {
+    if (m_model && from < m_to && from + removed <= m_from) {
         m_from += inserted - removed;
         m_to += inserted - removed;
     }
@@ -64,5 +64,5 @@ QVariant TextAreaMimeData::retrieveData(const QString &mimeType, QMetaType) cons
 
 QString TextAreaMimeData::currentText() const
 {
-    return m_area ? m_area->textBetween(m_from, m_to) : m_text;
+    return m_model ? m_model->textBetween(m_from, m_to) : m_text;
 }

@@ -3,28 +3,29 @@
 #include <QMimeData>
 #include <QPointer>
 
-class PlainTextArea;
+class TextEditModel;
 
 // A stretch of the text area's text handed to other programs, as the
-// primary selection or as text dragged away. The text is read from the area
-// only when some program asks for it, so selecting megabytes costs nothing
-// until they are pasted. Before the area's text changes where the stretch
-// is, the data takes a copy of its stretch and lets go of the area.
+// primary selection or as text dragged away. The text is read from the
+// area's edit model only when some program asks for it, so selecting
+// megabytes costs nothing until they are pasted. Before the text changes
+// where the stretch is, the data takes a copy of its stretch and lets go of
+// the model.
 class TextAreaMimeData : public QMimeData
 {
     Q_OBJECT
 
 public:
-    TextAreaMimeData(const PlainTextArea *area, qsizetype from, qsizetype to);
+    TextAreaMimeData(const TextEditModel *model, qsizetype from, qsizetype to);
 
-    // The area the stretch is in, or null once the data holds its own copy.
-    const PlainTextArea *area() const { return m_area; }
+    // The model the stretch is in, or null once the data holds its own copy.
+    const TextEditModel *model() const { return m_model; }
     qsizetype from() const { return m_from; }
     qsizetype to() const { return m_to; }
     void setRange(qsizetype from, qsizetype to);
-    // Takes a copy of the stretch and lets go of the area.
+    // Takes a copy of the stretch and lets go of the model.
     void detach();
-    // Lets go of the area, keeping `text`, the stretch's copy.
+    // Lets go of the model, keeping `text`, the stretch's copy.
     void keep(QString text);
     // Whether an edit of `removed` units from `from` reaches the stretch,
     // which must then be kept before the text changes.
@@ -42,7 +43,7 @@ protected:
 private:
     QString currentText() const;
 
-    QPointer<const PlainTextArea> m_area;
+    QPointer<const TextEditModel> m_model;
     qsizetype m_from;
     qsizetype m_to;
     QString m_text;

@@ -16,10 +16,10 @@ bool isBlank(char16_t unit)
 
 } // namespace
 
-void TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted, bool atRowEnd)
+bool TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted, bool atRowEnd)
 {
     if (m_stale)
-        return;
+        return true;
     // The lines the edit touched, as TextBuffer finds their starts again:
     // from the one holding the unit in front of the edit to the one holding
     // the unit after it. The lines behind them only move.
@@ -72,8 +72,10 @@ void TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted, b
                                           std::make_move_iterator(fresh.end()));
     std::for_each(added + qsizetype(fresh.size()), m_longLines.end(),
                   [lineDelta](LongLine &longLine) { longLine.line += lineDelta; });
+    const qsizetype extraRows = m_extraRows;
     countExtraRowsFrom(added);
     m_lines = m_buffer.lineCount();
+    return lineDelta != 0 || m_extraRows != extraRows;
 }
 
 qsizetype TextRows::count() const

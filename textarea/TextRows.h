@@ -43,8 +43,10 @@ public:
     // To be called after the buffer replaced `removed` units at `from` with
     // `inserted` units. Only the lines the edit touched get new rows. With
     // `atRowEnd`, an edit at a seam belongs to the row that seam ends (the
-    // caret showed there): the new text stays at that row's end.
-    void replaced(qsizetype from, qsizetype removed, qsizetype inserted, bool atRowEnd = false);
+    // caret showed there): the new text stays at that row's end. True when
+    // the rows behind them moved: there are more or fewer rows, or all are
+    // to be found again.
+    bool replaced(qsizetype from, qsizetype removed, qsizetype inserted, bool atRowEnd = false);
 
     qsizetype count() const;
     Row row(qsizetype index) const;

@@ -536,6 +536,12 @@ void TextAreaTest::editRepaintsWhatChanged_data()
     // its end moves on to the next row.
     const QString longLine = QStringLiteral("top\n") + QString(3 * TextRows::kRowLength, u'w') + QStringLiteral("\nend");
     QTest::newRow("keys that reflow a long line") << longLine << 14 << 0 << int(Qt::Key_X) << int(TextRows::kRowSlack) + 1;
+    // A selection up to the start of a long line's second row, the view
+    // not scrolled sideways: typing over it leaves the line one row, and the
+    // rows behind it move up.
+    const QString twoRows = QStringLiteral("top\n") + QString(TextRows::kRowLength + 100, u'w') + QStringLiteral("\nend");
+    QTest::newRow("over a selection that leaves a long line one row")
+        << twoRows << 14 << int(TextRows::kRowLength) - 10 << int(Qt::Key_X) << 1;
 }
 
 // After an edit, what the screen shows, repainted in part or in whole, is
@@ -1212,7 +1218,7 @@ void TextAreaTest::dropInsertsMovesOrCopies()
         data->setText(dropped);
     } else {
         area->select(from, to);
-        data = std::make_unique<TextAreaMimeData>(area, from, to);
+        data = std::make_unique<TextAreaMimeData>(&area->model(), from, to);
     }
 
     QVERIFY(DragAndDrop(area->viewport(), *data, pointAt(target), control ? Qt::ControlModifier : Qt::NoModifier));
@@ -1383,7 +1389,7 @@ void TextAreaTest::handedOutTextFollowsEdits()
     QFETCH(QString, inserted);
     QFETCH(bool, copied);
     area->setText(QStringLiteral("alpha beta gamma"));
-    TextAreaMimeData data(area, 6, 10);
+    TextAreaMimeData data(&area->model(), 6, 10);
     QCOMPARE(data.isReachedBy(from, removed), copied);
     if (copied)
         data.detach();

@@ -458,7 +458,7 @@ private:
             data = std::make_unique<QMimeData>();
             data->setText(randomText(6, QString()));
         } else {
-            data = std::make_unique<TextAreaMimeData>(&m_area, from, to);
+            data = std::make_unique<TextAreaMimeData>(&m_area.model(), from, to);
         }
         const QString text = data->text();
         const Qt::KeyboardModifiers modifiers = kind == 1 ? Qt::ControlModifier : Qt::NoModifier;

@@ -4,12 +4,12 @@
 // caret, the undo step and the text handed out to other programs are as they
 // were; then the change is made in a step that takes no memory, and the view
 // follows.
-#include "PlainTextArea.h"
+#include "TextEditModel.h"
 
 #include "HugePages.h"
 #include "LineBreakScan.h"
-#include "TextAreaAccessible.h"
 #include "TextAreaMimeData.h"
+#include "TextClusters.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -80,7 +80,7 @@ void reserveFor(QString &text, qsizetype more)
 
 } // namespace
 
-EditProgress::Tell PlainTextArea::tellingProgress()
+EditProgress::Tell TextEditModel::tellingProgress()
 {
     return [this](qint64 done, qint64 total) {
         m_longEdit = true;
@@ -88,20 +88,20 @@ EditProgress::Tell PlainTextArea::tellingProgress()
     };
 }
 
-void PlainTextArea::endLongEdit()
+void TextEditModel::endLongEdit()
 {
     if (std::exchange(m_longEdit, false))
         emit longEditFinished();
 }
 
-void PlainTextArea::replaceSelection(const QString &text)
+void TextEditModel::replaceSelection(const QString &text)
 {
     replaceWithIncoming(selectionStart(), selectionStart() + selectionLength(), text, UndoStep::Kind::Other);
 }
 
 // The progress of a long one covers all of it, from making its characters
 // whole and its breaks the document's to the rows it leaves.
-void PlainTextArea::replaceWithIncoming(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
+void TextEditModel::replaceWithIncoming(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
 {
     if (m_editing)
         return;
@@ -124,7 +124,7 @@ void PlainTextArea::replaceWithIncoming(qsizetype from, qsizetype to, const QStr
 // comes back as the same string, sharing its units: a pasted text of
 // hundreds of megabytes is not copied for nothing. Most texts hold no
 // surrogate at all, which a fast scan tells.
-QString PlainTextArea::incomingText(const QString &text, EditProgress *progress) const
+QString TextEditModel::incomingText(const QString &text, EditProgress *progress) const
 {
     bool surrogates = false;
     for (qsizetype done = 0; done < text.size(); done += kStretch) {
@@ -147,7 +147,7 @@ QString PlainTextArea::incomingText(const QString &text, EditProgress *progress)
 // The text with each of its line breaks (CR LF, a lone CR, a lone LF) made
 // the document's. It is scanned once for the size and, where a break is not
 // the document's, converted in one pass.
-QString PlainTextArea::withDocumentBreaks(const QString &text, EditProgress *progress) const
+QString TextEditModel::withDocumentBreaks(const QString &text, EditProgress *progress) const
 {
     const QStringView lineBreak = m_lineBreak;
     qsizetype breaks = 0;
@@ -193,11 +193,11 @@ QString PlainTextArea::withDocumentBreaks(const QString &text, EditProgress *pro
 
 // The copies of the removed text (for the undo) and of text handed out, the
 // buffer's own work, and the rows and widths of the new text.
-qsizetype PlainTextArea::editWork(qsizetype from, qsizetype to, qsizetype inserted) const
+qsizetype TextEditModel::editWork(qsizetype from, qsizetype to, qsizetype inserted) const
 {
     qsizetype handedOut = 0;
     for (const TextAreaMimeData *data : {m_dragData.data(), m_primary.data()}) {
-        if (data && data->area() == this && (data == m_dragData || data->isReachedBy(from, to - from)))
+        if (data && data->model() == this && (data == m_dragData || data->isReachedBy(from, to - from)))
             handedOut += data->to() - data->from();
     }
     return (to - from + handedOut) * EditProgress::kWrite + m_buffer.replaceWork(from, to - from, inserted)
@@ -206,7 +206,7 @@ qsizetype PlainTextArea::editWork(qsizetype from, qsizetype to, qsizetype insert
 
 // One Change for each edit, and none when the text stays as it was (a
 // selected character typed over itself).
-void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind,
+void TextEditModel::replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind,
                             EditProgress *progress)
 {
     if (m_editing)
@@ -223,10 +223,8 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
         progress = &own.emplace(editWork(from, to, text.size()), tellingProgress());
     const QString removed = same ? text : m_buffer.mid(from, to - from, progress);
     const qsizetype linesBefore = m_buffer.lineCount();
-    const qsizetype rowsBefore = m_rows.count();
     const bool selectionInEdit = selectionStart() >= from && selectionStart() + selectionLength() <= to;
-    // Text put where the caret shows at the end of a row goes on that row.
-    const bool atRowEnd = m_caretAtRowEnd && m_caret == from;
+    const bool atCaret = m_caret == from;
 
     // The undo step the edit leaves: typed on where the last typing stopped
     // (a character typed over itself too, so the run stays one), or erased
@@ -267,40 +265,18 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
         m_undo = std::move(step);
     }
     m_anchor = m_caret = from + text.size();
-    // A caret after typed text that ends a row stays with that text.
-    m_caretAtRowEnd = !text.isEmpty();
-    m_column = -1;
-    if (!same) {
-        try {
-            m_rows.replaced(from, to - from, text.size(), atRowEnd);
-            widthAfterEdit(from, to - from, text.size());
-        } catch (const std::bad_alloc &) {
-            // The text has changed: the rows are found again from it
-            // when next asked for, and the widest measured again.
-            m_rows.invalidate();
-            m_widthTimer.start(0, this);
-        }
-    }
+    // A key typed in a line changes that line alone; other edits may move
+    // the lines behind them.
+    const bool withinLine = !same && selectionInEdit && m_buffer.lineCount() == linesBefore
+                            && m_buffer.lineOf(m_caret) == m_buffer.lineOf(from);
+    const Edit edit{from, removed, text, !same, withinLine, atCaret};
+    if (!same)
+        emit unitsReplaced(edit);
     if (progress)
         progress->finish();
     // The edit is made: what it tells from here on may lead to other edits.
     m_editing = false;
-    updateScrollBars();
-    ensureCaretVisible();
-    restartCaretBlink();
-    // A key typed in a line shown in one row changes that row alone; other
-    // edits may move or reflow the rows behind them.
-    const qsizetype line = m_buffer.lineOf(from);
-    if (!same && selectionInEdit && m_buffer.lineCount() == linesBefore && m_rows.count() == rowsBefore
-        && m_buffer.lineOf(m_caret) == line && m_rows.rowOf(m_buffer.lineStart(line)) == m_rows.rowOf(m_buffer.lineEnd(line)))
-        updateRow(m_rows.rowOf(from));
-    else
-        viewport()->update();
-    if (same)
-        TextAreaAccessible::selectionMoved(this);
-    else
-        TextAreaAccessible::edited(this, from, removed, text);
-    informInputMethod();
+    emit replaced(edit);
     if (!same)
         emit textChanged();
 }
@@ -310,10 +286,137 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const QString &text, U
 // large selection copies nothing, and takes its own copy before an edit
 // that reaches it. Text dragged away lets go at any change: the drag then
 // takes nothing away from the text, even where the change fails.
-void PlainTextArea::keepHandedOutText(qsizetype from, qsizetype removed, EditProgress *progress)
+void TextEditModel::keepHandedOutText(qsizetype from, qsizetype removed, EditProgress *progress)
 {
     for (TextAreaMimeData *data : {m_dragData.data(), m_primary.data()}) {
-        if (data && data->area() == this && (data == m_dragData || data->isReachedBy(from, removed)))
+        if (data && data->model() == this && (data == m_dragData || data->isReachedBy(from, removed)))
             data->keep(m_buffer.mid(data->from(), data->to() - data->from(), progress));
     }
+}
+
+TextEditModel::TextEditModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TextEditModel::~TextEditModel() = default;
+
+QString TextEditModel::text() const
+{
+    return m_buffer.mid(0, m_buffer.size());
+}
+
+// Refused, as any edit, while a long edit tells its progress.
+void TextEditModel::setText(const QString &text)
+{
+    if (m_editing || (text.size() == m_buffer.size() && m_buffer.holdsAt(0, text)))
+        return;
+    // Built aside, so the text it takes the place of is there to report.
+    TextBuffer buffer;
+    buffer.assign(text);
+    keepHandedOutText(0, m_buffer.size());
+    std::swap(m_buffer, buffer);
+    afterAssigning(buffer);
+}
+
+bool TextEditModel::takeText(TextBuffer &text)
+{
+    if (m_editing)
+        return false;
+    if (text == m_buffer)
+        return true;
+    keepHandedOutText(0, m_buffer.size());
+    std::swap(m_buffer, text);
+    afterAssigning(text);
+    return true;
+}
+
+// One Change for a new text.
+void TextEditModel::afterAssigning(const TextBuffer &previous)
+{
+    m_anchor = m_caret = 0;
+    m_undo = UndoStep();
+    useLineBreakOf(m_buffer);
+    emit assigned(previous);
+    emit textChanged();
+}
+
+// A long selection tells the progress of its copy, and takes no edit meanwhile.
+QString TextEditModel::selectedText()
+{
+    const qsizetype length = selectionLength();
+    const QScopedValueRollback<bool> editing(m_editing, true);
+    const auto ended = qScopeGuard([this] { endLongEdit(); });
+    EditProgress progress(length * EditProgress::kWrite, tellingProgress());
+    QString text = m_buffer.mid(selectionStart(), length, &progress);
+    progress.finish();
+    return text;
+}
+
+void TextEditModel::undo()
+{
+    if (m_undo.position < 0)
+        return;
+    // The edit makes the step that puts back what it takes away, so a
+    // second undo redoes.
+    const UndoStep step = m_undo;
+    replace(step.position, step.position + step.inserted, step.removed, UndoStep::Kind::Other);
+}
+
+qsizetype TextEditModel::find(QStringView pattern, qsizetype from, FindDirection direction,
+                              Qt::CaseSensitivity caseSensitivity) const
+{
+    return m_buffer.find(pattern, from, direction, caseSensitivity);
+}
+
+qsizetype TextEditModel::characterPosition(qsizetype position) const
+{
+    position = qBound<qsizetype>(0, position, m_buffer.size());
+    if (position > 0 && position < m_buffer.size() && QChar::isLowSurrogate(m_buffer.at(position))
+        && QChar::isHighSurrogate(m_buffer.at(position - 1)))
+        return position - 1;
+    return position;
+}
+
+void TextEditModel::select(qsizetype anchor, qsizetype caret)
+{
+    m_anchor = characterPosition(anchor);
+    m_caret = characterPosition(caret);
+}
+
+// In overwrite mode a character typed with nothing selected takes the place
+// of the one after the caret; at a line's end, and for a line break, it is
+// inserted, so lines are never joined.
+void TextEditModel::typeText(const QString &typed)
+{
+    const QString text = incomingText(typed);
+    if (text.isEmpty())
+        return;
+    const qsizetype from = selectionStart();
+    const qsizetype to = from + selectionLength();
+    const bool lineEnd = from >= m_buffer.size() || m_buffer.at(from) == u'\r' || m_buffer.at(from) == u'\n';
+    if (m_overwrite && from == to && !lineEnd && !text.contains(u'\r') && !text.contains(u'\n'))
+        replace(from, TextClusters::endAfter(m_buffer, from), text, UndoStep::Kind::Overwriting);
+    else
+        replace(from, to, text, UndoStep::Kind::Typing);
+}
+
+void TextEditModel::setOverwriteMode(bool overwrite)
+{
+    m_overwrite = overwrite;
+}
+
+void TextEditModel::erase(qsizetype from, qsizetype to, UndoStep::Kind kind)
+{
+    if (from < to)
+        replace(from, to, QString(), kind);
+}
+
+// Only a text with one kind of lone break keeps it; new, CR LF and mixed
+// texts take CR LF.
+void TextEditModel::useLineBreakOf(const TextBuffer &text)
+{
+    const bool cr = text.contains(u'\r');
+    const bool lf = text.contains(u'\n');
+    m_lineBreak = lf && !cr ? QStringLiteral("\n") : cr && !lf ? QStringLiteral("\r") : QStringLiteral("\r\n");
 }
