@@ -171,11 +171,12 @@ private:
 
     // What the single-level undo puts back: at `position`, the `inserted`
     // units give way to `removed` again. The inserted text is read from the
-    // buffer when undone, so a large paste is not held twice.
+    // buffer when undone, so a large paste is not held twice, and the removed
+    // text is kept a byte a unit where its units fit.
     struct UndoStep
     {
         qsizetype position = -1;
-        QString removed;
+        UnitText removed;
         qsizetype inserted = 0;
         // Typed characters (overwriting or not), and Backspaces or Deletes,
         // in a row are one step.
@@ -235,7 +236,7 @@ private:
 
     // Editing (PlainTextAreaEdit.cpp). Every change passes through replace,
     // its progress told through `progress` when a caller began it.
-    void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind,
+    void replace(qsizetype from, qsizetype to, const UnitText &text, UndoStep::Kind kind,
                  EditProgress *progress = nullptr);
     // The same with text from outside (a paste, a drop, an input method, an
     // assistive tool): whole characters with the document's line breaks.

@@ -69,10 +69,11 @@ void TextAreaAccessible::setUpdateHandler(QAccessible::UpdateHandler handler)
     updateHandler = handler;
 }
 
-void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted)
+void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const UnitText &removed, const UnitText &inserted)
 {
+    // The texts of the event are made only for someone who listens.
     if (reporting())
-        sendTextChange(area, from, removed, inserted);
+        sendTextChange(area, from, removed.toString(), inserted.toString());
     reportSelection(area, true);
 }
 

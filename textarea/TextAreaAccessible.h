@@ -4,6 +4,7 @@
 
 class PlainTextArea;
 class TextBuffer;
+class UnitText;
 
 // What screen readers and other assistive tools see of the text area.
 // Offsets are the area's own positions, and lines come from its line index
@@ -23,7 +24,7 @@ public:
     // What the area tells assistive tools, as Qt's own text widgets do: an
     // edit that changed the text as one insert, remove or update event, then
     // the caret, then the selection where it changed.
-    static void edited(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted);
+    static void edited(PlainTextArea *area, qsizetype from, const UnitText &removed, const UnitText &inserted);
     // A new text in place of `previous`: both go out as views of the
     // buffers, with no copy.
     static void assigned(PlainTextArea *area, const TextBuffer &previous);

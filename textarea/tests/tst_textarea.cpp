@@ -160,7 +160,9 @@ private slots:
     void tabsStopEveryHalfInch();
 
     void undoTogglesAndTextEmptiesHistory();
+    void erasingInARowIsOneUndo_data();
     void erasingInARowIsOneUndo();
+    void undoKeepsTheWidthOfTheText();
     void windowShortcutsWinOverTheWidget();
     void ctrlZReachesTheUndo();
 
@@ -1672,16 +1674,64 @@ void TextAreaTest::tabsStopEveryHalfInch()
     QVERIFY(qAbs(area->characterRect(5).x() - left - inch * 3 / 2) <= 1);
 }
 
+void TextAreaTest::erasingInARowIsOneUndo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("erased");
+    QTest::newRow("Backspaces") << QStringLiteral("keep this") << 9 << int(Qt::Key_Backspace) << 4
+                                << QStringLiteral("keep ");
+    // The units erased are kept a byte each while they fit in one, and all
+    // two bytes from the first that does not, in front or behind.
+    QTest::newRow("Backspaces over letters, then a wide character")
+        << QStringLiteral("a\u20ac this") << 7 << int(Qt::Key_Backspace) << 6 << QStringLiteral("a");
+    QTest::newRow("Backspaces over a wide character between letters")
+        << QStringLiteral("ab\u20accd") << 5 << int(Qt::Key_Backspace) << 4 << QStringLiteral("a");
+    QTest::newRow("Deletes over letters, then a wide character")
+        << QStringLiteral("this \u20acz") << 0 << int(Qt::Key_Delete) << 6 << QStringLiteral("z");
+    QTest::newRow("Deletes over Latin-1, then a surrogate pair")
+        << QStringLiteral("\u00e9\U0001F600x") << 0 << int(Qt::Key_Delete) << 2 << QStringLiteral("x");
+}
+
 void TextAreaTest::erasingInARowIsOneUndo()
 {
-    area->setText(QStringLiteral("keep this"));
-    area->setSelectionStart(9);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    QFETCH(QString, erased);
+    area->setText(text);
+    area->setSelectionStart(caret);
     area->setFocus();
-    for (int i = 0; i < 4; ++i)
-        QTest::keyClick(area, Qt::Key_Backspace);
-    QCOMPARE(area->text(), QStringLiteral("keep "));
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(area, Qt::Key(key));
+    QCOMPARE(area->text(), erased);
     area->undo();
-    QCOMPARE(area->text(), QStringLiteral("keep this"));
+    QCOMPARE(area->text(), text);
+    area->undo();
+    QCOMPARE(area->text(), erased);
+}
+
+// What an edit takes from a text stored a byte a unit is kept a byte a unit
+// for its undo, and the undo puts it back without widening the text: with
+// room for the text once more but not twice, deleting all of it and
+// undoing that both fit. (The text has no line breaks, whose index an undo
+// builds anew.)
+void TextAreaTest::undoKeepsTheWidthOfTheText()
+{
+    constexpr qsizetype kSize = 64 << 20;
+    const QString text = QStringLiteral("caf\u00e9 word ").repeated(kSize / 10);
+    area->setText(text);
+    area->select(0, area->textLength());
+    {
+        ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(text.size() * 3 / 2));
+        area->replaceSelection(QString());
+        QCOMPARE(area->textLength(), 0);
+        area->undo();
+    }
+    QCOMPARE(area->text(), text);
 }
 
 void TextAreaTest::undoTogglesAndTextEmptiesHistory()
