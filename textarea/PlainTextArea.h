@@ -2,6 +2,7 @@
 
 #include "ControlMarks.h"
 #include "EditProgress.h"
+#include "RowCache.h"
 #include "TextFind.h"
 #include "TextBuffer.h"
 #include "TextRows.h"
@@ -370,7 +371,9 @@ private:
     // Where Up and Down aim, kept across vertical moves.
     qreal m_column = -1;
     Composition m_composition;
-    mutable QHash<qsizetype, RowLayout> m_layouts;
+    // The rows laid out: more than a tall screen of long rows, few enough
+    // that a tool reading a hidden area row by row takes megabytes at most.
+    mutable RowCache<RowLayout> m_layouts{2048, 512 * 1024};
     QBasicTimer m_caretTimer;
     bool m_caretShown = true;
     // Brings the buffer's gap to the caret a stretch at a time while the

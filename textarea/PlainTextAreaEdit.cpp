@@ -215,6 +215,11 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const UnitText &text, 
     const UnitText removed = same ? text : m_buffer.copy(from, to - from, progress);
     const qsizetype linesBefore = m_buffer.lineCount();
     const qsizetype rowsBefore = m_rows.count();
+    // The rows the edit lays out anew: from the one that ends at `from`
+    // where that is a seam (text typed there joins it) to the one that
+    // holds `to`. The layouts of the rows behind move with them.
+    const qsizetype firstRowEdited = m_rows.rowOf(from, true);
+    const qsizetype lastRowEdited = m_rows.rowOf(to);
     const bool selectionInEdit = selectionStart() >= from && selectionStart() + selectionLength() <= to;
 
     // The undo step the edit leaves: typed on where the last typing stopped
@@ -262,11 +267,14 @@ void PlainTextArea::replace(qsizetype from, qsizetype to, const UnitText &text, 
     if (!same) {
         try {
             m_rows.replaced(from, to - from, text.size());
+            m_layouts.shift(firstRowEdited, lastRowEdited, m_rows.count() - rowsBefore);
             widthAfterEdit(from, to - from, text.size());
         } catch (const std::bad_alloc &) {
             // The text has changed: the rows are found again from it
-            // when next asked for, and the widest measured again.
+            // when next asked for, laid out afresh, and the widest
+            // measured again.
             m_rows.invalidate();
+            m_layouts.clear();
             m_widthTimer.start(0, this);
         }
     }

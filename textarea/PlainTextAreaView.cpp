@@ -74,11 +74,10 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     const int preeditAt = shown ? int(m_caret - row.start) : -1;
     const QString preedit = shown ? m_composition.text : QString();
     const QList<QTextLayout::FormatRange> formats = shown ? m_composition.formats : QList<QTextLayout::FormatRange>();
-    RowLayout &cached = m_layouts[index];
-    if (cached.layout && cached.text == text && cached.lastOfLine == row.lastOfLine && cached.preeditAt == preeditAt
-        && cached.preedit == preedit && cached.preeditFormats == formats) {
-        cached.start = row.start;
-        return cached;
+    if (RowLayout *cached = m_layouts.find(index); cached && cached->text == text && cached->lastOfLine == row.lastOfLine
+        && cached->preeditAt == preeditAt && cached->preedit == preedit && cached->preeditFormats == formats) {
+        cached->start = row.start;
+        return *cached;
     }
 
     const ControlMarks::Display display = m_marks.display(text, preeditAt, int(preedit.size()));
@@ -86,7 +85,6 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     const QList<ControlMarks::Cell> marks = display.formats.isEmpty()
         ? QList<ControlMarks::Cell>()
         : m_marks.place(text, layout->lineAt(0), preeditAt, int(preedit.size()));
-    cached = RowLayout{row.start, text, row.lastOfLine, preeditAt, preedit, formats, layout, marks};
 
     // A row in view wider than the rows measured widens the range.
     const qreal width = rowWidth(*layout);
@@ -95,7 +93,8 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
         self->noteRowWidth(row.start, row.end, width);
         self->updateScrollBars();
     }
-    return cached;
+    return m_layouts.insert(index, RowLayout{row.start, text, row.lastOfLine, preeditAt, preedit, formats, layout, marks},
+                            text.size() + preedit.size());
 }
 
 // A row's text as shown, in one line, with the input method's composition
@@ -188,11 +187,8 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
     // for it.
     const QColor markColor = blend(m_textColor, m_backColor, 0.6);
 
-    // Layouts of rows out of view are let go.
-    QHash<qsizetype, RowLayout> kept;
     for (qsizetype index = first; index <= last; ++index) {
         const RowLayout &row = rowLayout(index);
-        kept.insert(index, row);
         const qreal y = (index - firstVisibleRow()) * m_rowHeight;
         const qsizetype rowEnd = row.start + row.text.size();
         // A row paints only its band: a glyph taller than the font is cut
@@ -239,7 +235,6 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
     }
     painter.setClipping(false);
     paintDropCaret(painter);
-    m_layouts.swap(kept);
 }
 
 void PlainTextArea::resizeEvent(QResizeEvent *event)

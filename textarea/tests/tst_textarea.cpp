@@ -160,6 +160,9 @@ private slots:
     void tabsStopEveryHalfInch();
 
     void undoTogglesAndTextEmptiesHistory();
+    void rowsAskedOfAHiddenAreaStayBounded();
+    void layoutsFollowEditsInFront_data();
+    void layoutsFollowEditsInFront();
     void erasingInARowIsOneUndo_data();
     void erasingInARowIsOneUndo();
     void undoKeepsTheWidthOfTheText();
@@ -1672,6 +1675,70 @@ void TextAreaTest::tabsStopEveryHalfInch()
     const int left = area->characterRect(0).x();
     QVERIFY(qAbs(area->characterRect(2).x() - left - inch / 2) <= 1);
     QVERIFY(qAbs(area->characterRect(5).x() - left - inch * 3 / 2) <= 1);
+}
+
+// An input method or an assistive tool asking where each row of a hidden
+// area shows, with nothing painted meanwhile, leaves no more rows laid out
+// than a painted area keeps: with little memory to spare, every row of a
+// long text can be asked for.
+void TextAreaTest::rowsAskedOfAHiddenAreaStayBounded()
+{
+    QStringList lines;
+    for (int line = 0; line < 40'000; ++line)
+        lines << QStringLiteral("line %1 of a text that nobody looks at").arg(line);
+    area->setText(lines.join(u'\n'));
+    area->hide();
+    const int height = area->characterRect(0).height();
+    ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(32 << 20));
+    qsizetype position = 0;
+    for (int line = 0; line < lines.size(); ++line) {
+        QCOMPARE(area->characterRect(position).y(), line * height);
+        position = area->nextLineStartOf(position);
+    }
+}
+
+void TextAreaTest::layoutsFollowEditsInFront_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<int>("rows");
+    // Lines 0 to 9 are "0 end" to "9 end", then lines of more and more x.
+    QTest::newRow("lines added") << 0 << 0 << QStringLiteral("new\nlines\n") << 2;
+    QTest::newRow("lines taken away") << 6 << 18 << QString() << -2;
+    QTest::newRow("a line joined") << 5 << 6 << QString() << -1;
+    QTest::newRow("a line split") << 2 << 2 << QStringLiteral("\n") << 1;
+    QTest::newRow("a character typed") << 0 << 0 << QStringLiteral("x") << 0;
+}
+
+// The rows behind an edit keep their layouts where the edit moved them:
+// they show as before, only as many rows further down as the edit added.
+void TextAreaTest::layoutsFollowEditsInFront()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, inserted);
+    QFETCH(int, rows);
+    QStringList lines;
+    for (int line = 0; line < 10; ++line)
+        lines << QStringLiteral("%1 end").arg(line);
+    for (int line = 0; line < 10; ++line)
+        lines << QStringLiteral("\tx").repeated(line) + QStringLiteral("end");
+    area->setText(lines.join(u'\n'));
+    const int from10 = int(area->lineStartOf(area->find(QStringLiteral("\tx"), 0, FindDirection::Down, Qt::CaseSensitive)));
+    QList<QRect> before;
+    for (qsizetype position = from10; position <= area->textLength(); ++position)
+        before << area->characterRect(position);
+    area->repaint();
+
+    area->select(from, to);
+    area->replaceSelection(inserted);
+    area->verticalScrollBar()->setValue(0);
+    area->repaint();
+    const int moved = int(inserted.size()) - (to - from);
+    const int height = before.first().height();
+    for (qsizetype position = from10; position <= area->textLength() - moved; ++position)
+        QCOMPARE(area->characterRect(position + moved), before.at(position - from10).translated(0, rows * height));
 }
 
 void TextAreaTest::erasingInARowIsOneUndo_data()
