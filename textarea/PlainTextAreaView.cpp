@@ -2,6 +2,7 @@
 // scrolling, and where positions show.
 #include "PlainTextArea.h"
 
+#include "IntBounds.h"
 #include "TextAreaAccessible.h"
 #include "TextClusters.h"
 
@@ -158,7 +159,8 @@ qsizetype PlainTextArea::visibleRows() const
 void PlainTextArea::updateScrollBars()
 {
     const qsizetype rows = m_rows.count();
-    verticalScrollBar()->setRange(0, int(qMin<qsizetype>(qMax<qsizetype>(0, rows - visibleRows()), INT_MAX)));
+    // Rows past the end of the scroll bar's range cannot be scrolled to.
+    verticalScrollBar()->setRange(0, BoundedInt(qMax<qsizetype>(0, rows - visibleRows())));
     verticalScrollBar()->setPageStep(int(visibleRows()));
     const int width = viewport()->width();
     QScrollBar *sideways = horizontalScrollBar();
@@ -276,9 +278,9 @@ void PlainTextArea::ensureCaretVisible()
     const qsizetype row = caretRow();
     QScrollBar *vertical = verticalScrollBar();
     if (row < vertical->value())
-        vertical->setValue(int(row));
+        vertical->setValue(BoundedInt(row));
     else if (row >= vertical->value() + visibleRows())
-        vertical->setValue(int(row - visibleRows() + 1));
+        vertical->setValue(BoundedInt(row - visibleRows() + 1));
 
     // Sideways the view jumps by a third of its width, as plain editors do,
     // rather than creeping along with every character.
@@ -299,7 +301,9 @@ QRect PlainTextArea::characterRect(qsizetype position) const
     const int offset = row.shownOffset(position, m_composition.caret);
     const qreal x = line.cursorToX(offset);
     const qreal next = offset < row.shownLength() ? line.cursorToX(offset + 1) : x + m_spaceWidth;
-    const int y = int((index - firstVisibleRow()) * m_rowHeight);
+    // A row millions of rows away stands far off the area, not wrapped round
+    // into it.
+    const int y = BoundedCoordinate((index - firstVisibleRow()) * m_rowHeight);
     return QRect(int(x) + kIndent - horizontalScrollBar()->value(), y, qMax(1, int(next - x)), m_rowHeight);
 }
 
@@ -341,7 +345,7 @@ void PlainTextArea::restartCaretBlink()
 
 void PlainTextArea::updateRow(qsizetype row)
 {
-    viewport()->update(QRect(0, int((row - firstVisibleRow()) * m_rowHeight), viewport()->width(), m_rowHeight));
+    viewport()->update(QRect(0, BoundedCoordinate((row - firstVisibleRow()) * m_rowHeight), viewport()->width(), m_rowHeight));
 }
 
 // The caret moved: it shows at once, and screen readers and input methods

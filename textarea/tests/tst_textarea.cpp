@@ -1,3 +1,4 @@
+#include "textarea/IntBounds.h"
 #include "textarea/PlainTextArea.h"
 #include "textarea/TextAreaAccessible.h"
 #include "textarea/TextAreaMimeData.h"
@@ -161,6 +162,7 @@ private slots:
 
     void undoTogglesAndTextEmptiesHistory();
     void rowsAskedOfAHiddenAreaStayBounded();
+    void rowsPastIntStandFarBelow();
     void layoutsFollowEditsInFront_data();
     void layoutsFollowEditsInFront();
     void erasingInARowIsOneUndo_data();
@@ -1695,6 +1697,24 @@ void TextAreaTest::rowsAskedOfAHiddenAreaStayBounded()
         QCOMPARE(area->characterRect(position).y(), line * height);
         position = area->nextLineStartOf(position);
     }
+}
+
+// Rows farther down than int counts pixels stand far below the area, never
+// wrapped round above it; a tall font brings them within a small text.
+void TextAreaTest::rowsPastIntStandFarBelow()
+{
+    QFont font = area->textFont();
+    font.setPixelSize(4000);
+    area->setTextFont(font);
+    const int height = area->characterRect(0).height();
+    QVERIFY(height >= 4000);
+    const qsizetype rows = qsizetype(INT_MAX) / height + 10;
+    area->setText(QString(rows, u'\n'));
+    QCOMPARE(area->characterRect(area->lineStartOf(3)).y(), 3 * height);
+    const QRect far = area->characterRect(area->textLength());
+    QCOMPARE(far.y(), kFarthestCoordinate);
+    QCOMPARE(far.height(), height);
+    QVERIFY(far.bottom() > far.top());
 }
 
 void TextAreaTest::layoutsFollowEditsInFront_data()

@@ -1,3 +1,4 @@
+#include "textarea/IntBounds.h"
 #include "textarea/LineBlockMemory.h"
 #include "textarea/RowCache.h"
 #include "textarea/TextBuffer.h"
@@ -43,6 +44,8 @@ private slots:
     void copiesKeepTheWidthTheyNeed();
     void rowCacheKeepsTheRecentRowsWithinBounds();
     void rowCacheMovesTheRowsBehindAnEdit();
+    void valuesPastIntStandAtItsEnds_data();
+    void valuesPastIntStandAtItsEnds();
 };
 
 namespace {
@@ -753,6 +756,35 @@ void TextBufferTest::rowCacheMovesTheRowsBehindAnEdit()
     QCOMPARE(*cache.find(0), QStringLiteral("0"));
     QCOMPARE(*cache.find(5), QStringLiteral("5"));
     QCOMPARE(*cache.find(9), QStringLiteral("9"));
+}
+
+void TextBufferTest::valuesPastIntStandAtItsEnds_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("bounded");
+    QTest::addColumn<int>("coordinate");
+    const int far = kFarthestCoordinate;
+    QTest::newRow("zero") << qint64(0) << 0 << 0;
+    QTest::newRow("a row's top on the screen") << qint64(-1200) << -1200 << -1200;
+    QTest::newRow("the farthest coordinate") << qint64(far) << far << far;
+    QTest::newRow("the largest int") << qint64(INT_MAX) << INT_MAX << far;
+    QTest::newRow("just past it") << qint64(INT_MAX) + 1 << INT_MAX << far;
+    // The top of the row after 140 million rows of 17 pixels.
+    QTest::newRow("140 million rows down") << qint64(140'000'000) * 17 << INT_MAX << far;
+    QTest::newRow("four times past it") << (qint64(1) << 33) << INT_MAX << far;
+    QTest::newRow("past the least int") << qint64(INT_MIN) - 1 << INT_MIN << -far;
+    QTest::newRow("far up") << -(qint64(1) << 40) << INT_MIN << -far;
+}
+
+// Where a 64-bit position or coordinate meets Qt's int, a value past the
+// range stays at its end, on its own side.
+void TextBufferTest::valuesPastIntStandAtItsEnds()
+{
+    QFETCH(qint64, value);
+    QFETCH(int, bounded);
+    QFETCH(int, coordinate);
+    QCOMPARE(BoundedInt(value), bounded);
+    QCOMPARE(BoundedCoordinate(value), coordinate);
 }
 
 QTEST_GUILESS_MAIN(TextBufferTest)
