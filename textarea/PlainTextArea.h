@@ -11,7 +11,6 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QPointer>
 #include <QTextLayout>
 

@@ -44,6 +44,16 @@ public:
     // them move with their rows.
     void shift(qsizetype first, qsizetype last, qsizetype delta)
     {
+        // A key typed in a row moves nothing: only that row goes.
+        if (delta == 0 && last - first < m_slots.size()) {
+            for (qsizetype row = first; row <= last; ++row) {
+                if (const auto slot = m_slots.constFind(row); slot != m_slots.cend()) {
+                    m_units -= slot->units;
+                    m_slots.erase(slot);
+                }
+            }
+            return;
+        }
         QHash<qsizetype, Slot> moved;
         moved.reserve(m_slots.size());
         for (auto slot = m_slots.begin(); slot != m_slots.end(); ++slot) {

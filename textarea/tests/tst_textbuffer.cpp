@@ -751,11 +751,15 @@ void TextBufferTest::rowCacheMovesTheRowsBehindAnEdit()
     QVERIFY(!cache.find(3) && !cache.find(4) && !cache.find(5) && !cache.find(6));
     QCOMPARE(*cache.find(7), QStringLiteral("5"));
     QCOMPARE(*cache.find(11), QStringLiteral("9"));
+    cache.shift(11, 11, 0);
+    QVERIFY(!cache.find(11));
+    QCOMPARE(*cache.find(10), QStringLiteral("8"));
+    QCOMPARE(cache.units(), 14);
     cache.shift(1, 2, -2);
-    QCOMPARE(cache.size(), 6);
+    QCOMPARE(cache.size(), 5);
     QCOMPARE(*cache.find(0), QStringLiteral("0"));
     QCOMPARE(*cache.find(5), QStringLiteral("5"));
-    QCOMPARE(*cache.find(9), QStringLiteral("9"));
+    QCOMPARE(*cache.find(8), QStringLiteral("8"));
 }
 
 void TextBufferTest::valuesPastIntStandAtItsEnds_data()
