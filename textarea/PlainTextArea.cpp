@@ -13,6 +13,7 @@ PlainTextArea::PlainTextArea(QWidget *parent)
     , m_backColor(palette().color(QPalette::Base))
 {
     TextAreaAccessible::install();
+    connect(&m_model, &TextEditModel::replacing, this, &PlainTextArea::replacing);
     connect(&m_model, &TextEditModel::unitsReplaced, this, &PlainTextArea::unitsReplaced);
     connect(&m_model, &TextEditModel::replaced, this, &PlainTextArea::replaced);
     connect(&m_model, &TextEditModel::assigned, this, &PlainTextArea::assigned);
@@ -71,6 +72,14 @@ void PlainTextArea::assigned(const TextBuffer &previous)
 // The rows are part of the edit, and it tells its progress till they are
 // found. A key typed in a line shown in one row changes that row alone;
 // other edits may move or reflow the rows behind them.
+// The rows the edit lays out anew: from the one that ends at `from` where
+// that is a seam (text typed there joins it) to the one that holds `to`.
+// The layouts of the rows behind move with them.
+void PlainTextArea::replacing(qsizetype from, qsizetype to)
+{
+    m_editedRows = {m_rows.rowOf(from, true), m_rows.rowOf(to), m_rows.count()};
+}
+
 void PlainTextArea::unitsReplaced(const TextEditModel::Edit &edit)
 {
     // Text put where the caret shows at the end of a row goes on that row.
@@ -81,12 +90,14 @@ void PlainTextArea::unitsReplaced(const TextEditModel::Edit &edit)
     bool rowsMoved = true;
     try {
         rowsMoved = m_rows.replaced(edit.from, edit.removed.size(), edit.inserted.size(), atRowEnd);
+        m_layouts.shift(m_editedRows.first, m_editedRows.last, m_rows.count() - m_editedRows.countBefore);
         widthAfterEdit(edit.from, edit.removed.size(), edit.inserted.size());
     } catch (const std::bad_alloc &) {
-        // The text has changed: the rows are found again from it
-        // when next asked for, and the widest measured again.
+        // The text has changed: the rows are found again from it when
+        // next asked for, laid out afresh, and the widest measured again.
         rowsMoved = true;
         m_rows.invalidate();
+        m_layouts.clear();
         m_widthTimer.start(0, this);
     }
     const qsizetype line = m_buffer.lineOf(edit.from);

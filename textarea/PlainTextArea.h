@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlMarks.h"
+#include "RowCache.h"
 #include "TextFind.h"
 #include "TextBuffer.h"
 #include "TextEditModel.h"
@@ -10,7 +11,6 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QTextLayout>
 
 #include <functional>
@@ -233,7 +233,7 @@ private:
     };
 
     // Editing is the model's (TextEditModel.cpp); the view follows its edits.
-    void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
+    void replace(qsizetype from, qsizetype to, const UnitText &text, UndoStep::Kind kind)
     {
         m_model.replace(from, to, text, kind);
     }
@@ -244,6 +244,8 @@ private:
     QString incomingText(const QString &text) const { return m_model.incomingText(text); }
     void typeText(const QString &text) { m_model.typeText(text); }
     void erase(qsizetype from, qsizetype to, UndoStep::Kind kind) { m_model.erase(from, to, kind); }
+    // Within an edit, before the text changes: the rows it lays out anew.
+    void replacing(qsizetype from, qsizetype to);
     // Within an edit: the rows and the sideways range follow the new units,
     // and what shows them is repainted.
     void unitsReplaced(const TextEditModel::Edit &edit);
@@ -370,7 +372,17 @@ private:
     // Where Up and Down aim, kept across vertical moves.
     qreal m_column = -1;
     Composition m_composition;
-    mutable QHash<qsizetype, RowLayout> m_layouts;
+    // The rows laid out: more than a tall screen of long rows, few enough
+    // that a tool reading a hidden area row by row takes megabytes at most.
+    mutable RowCache<RowLayout> m_layouts{2048, 512 * 1024};
+    // The rows an edit under way lays out anew, and how many rows there
+    // were before it.
+    struct EditedRows
+    {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        qsizetype countBefore = 0;
+    } m_editedRows;
     QBasicTimer m_caretTimer;
     bool m_caretShown = true;
     // Brings the buffer's gap to the caret a stretch at a time while the

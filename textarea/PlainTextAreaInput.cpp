@@ -1,6 +1,7 @@
 // Keys in the text area.
 #include "PlainTextArea.h"
 
+#include "IntBounds.h"
 #include "TextClusters.h"
 #include "TextWords.h"
 
@@ -107,7 +108,7 @@ bool PlainTextArea::moveCaret(QKeyEvent *event)
             m_column = caretX();
         const qreal column = m_column;
         if (step > 1)
-            verticalScrollBar()->setValue(int(verticalScrollBar()->value() + (target - row)));
+            verticalScrollBar()->setValue(BoundedInt(verticalScrollBar()->value() + (target - row)));
         // Up on the first row goes to the text's start, Down on the last to its end.
         const qsizetype position = target == row ? (up ? 0 : m_buffer.size()) : positionInRow(target, column);
         moveTo(position, extend, true, target);

@@ -2,6 +2,7 @@
 // what they commit, and what they are told of the text around the caret.
 #include "PlainTextArea.h"
 
+#include "IntBounds.h"
 #include "TextClusters.h"
 
 #include <QGuiApplication>
@@ -209,7 +210,7 @@ QVariant PlainTextArea::inputMethodQuery(Qt::InputMethodQuery query, QVariant ar
     case Qt::ImInputItemClipRectangle:
         return QAbstractScrollArea::inputMethodQuery(query).toRect() & viewport()->geometry();
     case Qt::ImAbsolutePosition:
-        return int(point.isNull() ? m_caret : positionAtPoint());
+        return BoundedInt(point.isNull() ? m_caret : positionAtPoint());
     case Qt::ImTextBeforeCursor:
         return textBetween(clusterStart(qMax<qsizetype>(0, m_caret - reach), 0), m_caret);
     case Qt::ImTextAfterCursor:
@@ -230,7 +231,7 @@ QVariant PlainTextArea::inputMethodQuery(Qt::InputMethodQuery query, QVariant ar
     const qsizetype anchor = qBound(start, m_anchor, end);
     switch (query) {
     case Qt::ImCursorPosition:
-        return int((point.isNull() ? caret : positionAtPoint()) - start);
+        return BoundedInt((point.isNull() ? caret : positionAtPoint()) - start);
     case Qt::ImAnchorPosition:
         return int(anchor - start);
     case Qt::ImSurroundingText:

@@ -40,12 +40,11 @@ void PlainTextArea::measureWidestRows()
     m_widestStart = m_widestEnd = -1;
     for (const TextRows::Row &row : m_rows.longestRows(0, m_buffer.size(), kMeasuredRows))
         measureRow(row);
-    for (auto laidOut = m_layouts.cbegin(); laidOut != m_layouts.cend(); ++laidOut) {
-        const RowLayout &row = laidOut.value();
-        const TextRows::Row now = laidOut.key() < m_rows.count() ? m_rows.row(laidOut.key()) : TextRows::Row{};
+    m_layouts.forEach([this](qsizetype index, const RowLayout &row) {
+        const TextRows::Row now = index < m_rows.count() ? m_rows.row(index) : TextRows::Row{};
         if (now.start == row.start && textBetween(now.start, now.end) == row.text)
             noteRowWidth(row.start, now.end, rowWidth(*row.layout));
-    }
+    });
     updateScrollBars();
     m_scanFrom = 0;
     m_scanTimer.start(kScanPause, this);

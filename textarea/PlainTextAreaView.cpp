@@ -2,6 +2,7 @@
 // scrolling, and where positions show.
 #include "PlainTextArea.h"
 
+#include "IntBounds.h"
 #include "TextAreaAccessible.h"
 #include "TextClusters.h"
 
@@ -75,11 +76,10 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     const int preeditAt = shown ? int(m_caret - row.start) : -1;
     const QString preedit = shown ? m_composition.text : QString();
     const QList<QTextLayout::FormatRange> formats = shown ? m_composition.formats : QList<QTextLayout::FormatRange>();
-    RowLayout &cached = m_layouts[index];
-    if (cached.layout && cached.text == text && cached.lastOfLine == row.lastOfLine && cached.preeditAt == preeditAt
-        && cached.preedit == preedit && cached.preeditFormats == formats) {
-        cached.start = row.start;
-        return cached;
+    if (RowLayout *cached = m_layouts.find(index); cached && cached->text == text && cached->lastOfLine == row.lastOfLine
+        && cached->preeditAt == preeditAt && cached->preedit == preedit && cached->preeditFormats == formats) {
+        cached->start = row.start;
+        return *cached;
     }
 
     const ControlMarks::Display display = m_marks.display(text, preeditAt, int(preedit.size()));
@@ -87,7 +87,6 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
     const QList<ControlMarks::Cell> marks = display.formats.isEmpty()
         ? QList<ControlMarks::Cell>()
         : m_marks.place(text, layout->lineAt(0), preeditAt, int(preedit.size()));
-    cached = RowLayout{row.start, text, row.lastOfLine, preeditAt, preedit, formats, layout, marks};
 
     // A row in view wider than the rows measured widens the range.
     const qreal width = rowWidth(*layout);
@@ -96,7 +95,8 @@ const PlainTextArea::RowLayout &PlainTextArea::rowLayout(qsizetype index) const
         self->noteRowWidth(row.start, row.end, width);
         self->updateScrollBars();
     }
-    return cached;
+    return m_layouts.insert(index, RowLayout{row.start, text, row.lastOfLine, preeditAt, preedit, formats, layout, marks},
+                            text.size() + preedit.size());
 }
 
 // A row's text as shown, in one line, with the input method's composition
@@ -160,7 +160,8 @@ qsizetype PlainTextArea::visibleRows() const
 void PlainTextArea::updateScrollBars()
 {
     const qsizetype rows = m_rows.count();
-    verticalScrollBar()->setRange(0, int(qMin<qsizetype>(qMax<qsizetype>(0, rows - visibleRows()), INT_MAX)));
+    // Rows past the end of the scroll bar's range cannot be scrolled to.
+    verticalScrollBar()->setRange(0, BoundedInt(qMax<qsizetype>(0, rows - visibleRows())));
     verticalScrollBar()->setPageStep(int(visibleRows()));
     const int width = viewport()->width();
     QScrollBar *sideways = horizontalScrollBar();
@@ -189,11 +190,8 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
     // for it.
     const QColor markColor = blend(m_textColor, m_backColor, 0.6);
 
-    // Layouts of rows out of view are let go.
-    QHash<qsizetype, RowLayout> kept;
     for (qsizetype index = first; index <= last; ++index) {
         const RowLayout &row = rowLayout(index);
-        kept.insert(index, row);
         const qreal y = (index - firstVisibleRow()) * m_rowHeight;
         const qsizetype rowEnd = row.start + row.text.size();
         // A row paints only its band: a glyph taller than the font is cut
@@ -240,7 +238,6 @@ void PlainTextArea::paintEvent(QPaintEvent *event)
     }
     painter.setClipping(false);
     paintDropCaret(painter);
-    m_layouts.swap(kept);
 }
 
 void PlainTextArea::resizeEvent(QResizeEvent *event)
@@ -286,9 +283,9 @@ void PlainTextArea::ensureVisible(qsizetype row, qreal x)
 {
     QScrollBar *vertical = verticalScrollBar();
     if (row < vertical->value())
-        vertical->setValue(int(row));
+        vertical->setValue(BoundedInt(row));
     else if (row >= vertical->value() + visibleRows())
-        vertical->setValue(int(row - visibleRows() + 1));
+        vertical->setValue(BoundedInt(row - visibleRows() + 1));
 
     // Sideways the view jumps by a third of its width, as plain editors do,
     // rather than creeping along with every character.
@@ -309,7 +306,9 @@ QRect PlainTextArea::characterRect(qsizetype position) const
     const int offset = row.shownOffset(position, m_composition.caret);
     const qreal x = line.cursorToX(offset);
     const qreal next = offset < row.shownLength() ? line.cursorToX(offset + 1) : x + m_spaceWidth;
-    const int y = int((index - firstVisibleRow()) * m_rowHeight);
+    // A row millions of rows away stands far off the area, not wrapped round
+    // into it.
+    const int y = BoundedCoordinate((index - firstVisibleRow()) * m_rowHeight);
     return QRect(int(x) + kIndent - horizontalScrollBar()->value(), y, qMax(1, int(next - x)), m_rowHeight);
 }
 
@@ -352,7 +351,7 @@ void PlainTextArea::restartCaretBlink()
 
 void PlainTextArea::updateRow(qsizetype row)
 {
-    viewport()->update(QRect(0, int((row - firstVisibleRow()) * m_rowHeight), viewport()->width(), m_rowHeight));
+    viewport()->update(QRect(0, BoundedCoordinate((row - firstVisibleRow()) * m_rowHeight), viewport()->width(), m_rowHeight));
 }
 
 // The caret moved: it shows at once, and screen readers and input methods

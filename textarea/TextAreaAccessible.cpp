@@ -1,5 +1,6 @@
 #include "TextAreaAccessible.h"
 
+#include "IntBounds.h"
 #include "PlainTextArea.h"
 
 #include <QTextBoundaryFinder>
@@ -40,13 +41,13 @@ void send(QAccessibleEvent *event)
 void sendTextChange(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted)
 {
     if (removed.isEmpty()) {
-        QAccessibleTextInsertEvent event(area, int(from), inserted);
+        QAccessibleTextInsertEvent event(area, BoundedInt(from), inserted);
         send(&event);
     } else if (inserted.isEmpty()) {
-        QAccessibleTextRemoveEvent event(area, int(from), removed);
+        QAccessibleTextRemoveEvent event(area, BoundedInt(from), removed);
         send(&event);
     } else {
-        QAccessibleTextUpdateEvent event(area, int(from), removed, inserted);
+        QAccessibleTextUpdateEvent event(area, BoundedInt(from), removed, inserted);
         send(&event);
     }
 }
@@ -69,10 +70,11 @@ void TextAreaAccessible::setUpdateHandler(QAccessible::UpdateHandler handler)
     updateHandler = handler;
 }
 
-void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted)
+void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const UnitText &removed, const UnitText &inserted)
 {
+    // The texts of the event are made only for someone who listens.
     if (reporting())
-        sendTextChange(area, from, removed, inserted);
+        sendTextChange(area, from, removed.toString(), inserted.toString());
     reportSelection(area, true);
 }
 
@@ -107,11 +109,11 @@ void TextAreaAccessible::reportSelection(PlainTextArea *area, bool edited)
     if (!reporting())
         return;
     if (edited || caretMoved) {
-        QAccessibleTextCursorEvent event(area, int(caret));
+        QAccessibleTextCursorEvent event(area, BoundedInt(caret));
         send(&event);
     }
     if (selectionChanged) {
-        QAccessibleTextSelectionEvent event(area, int(anchor), int(caret));
+        QAccessibleTextSelectionEvent event(area, BoundedInt(anchor), BoundedInt(caret));
         send(&event);
     }
 }
@@ -149,8 +151,8 @@ void TextAreaAccessible::selection(int selectionIndex, int *startOffset, int *en
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || model().selectionLength() == 0)
         return;
-    *startOffset = int(model().selectionStart());
-    *endOffset = int(model().selectionStart() + model().selectionLength());
+    *startOffset = BoundedInt(model().selectionStart());
+    *endOffset = BoundedInt(model().selectionStart() + model().selectionLength());
 }
 
 int TextAreaAccessible::selectionCount() const
@@ -177,7 +179,7 @@ void TextAreaAccessible::setSelection(int selectionIndex, int startOffset, int e
 
 int TextAreaAccessible::cursorPosition() const
 {
-    return int(model().caret());
+    return BoundedInt(model().caret());
 }
 
 void TextAreaAccessible::setCursorPosition(int position)
@@ -200,7 +202,7 @@ bool TextAreaAccessible::pieceAt(int offset, QAccessible::TextBoundaryType bound
         return false;
     if (boundaryType == QAccessible::NoBoundary) {
         *start = 0;
-        *end = int(length);
+        *end = BoundedInt(length);
         return true;
     }
 
@@ -208,8 +210,8 @@ bool TextAreaAccessible::pieceAt(int offset, QAccessible::TextBoundaryType bound
     const qsizetype lineStart = textArea->lineStartOf(offset);
     const qsizetype nextLine = textArea->nextLineStartOf(offset);
     if (boundaryType == QAccessible::ParagraphBoundary) {
-        *start = int(lineStart);
-        *end = int(nextLine);
+        *start = BoundedInt(lineStart);
+        *end = BoundedInt(nextLine);
         return true;
     }
     // A line is a row as the area shows it, the one Up and Down move
@@ -217,8 +219,8 @@ bool TextAreaAccessible::pieceAt(int offset, QAccessible::TextBoundaryType bound
     // more than a row of a long line. The last row of a line holds its break.
     if (boundaryType == QAccessible::LineBoundary) {
         const TextRows::Row row = textArea->m_rows.row(textArea->m_rows.rowOf(offset));
-        *start = int(row.start);
-        *end = int(row.lastOfLine ? nextLine : row.end);
+        *start = BoundedInt(row.start);
+        *end = BoundedInt(row.lastOfLine ? nextLine : row.end);
         return true;
     }
 
@@ -235,8 +237,8 @@ bool TextAreaAccessible::pieceAt(int offset, QAccessible::TextBoundaryType bound
     const qsizetype pieceStart = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
     finder.setPosition(offset - from);
     const qsizetype pieceEnd = finder.toNextBoundary();
-    *start = int(from + qMax<qsizetype>(pieceStart, 0));
-    *end = int(from + (pieceEnd < 0 ? nearby.size() : pieceEnd));
+    *start = BoundedInt(from + qMax<qsizetype>(pieceStart, 0));
+    *end = BoundedInt(from + (pieceEnd < 0 ? nearby.size() : pieceEnd));
     return true;
 }
 
@@ -271,7 +273,7 @@ QString TextAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
 
 int TextAreaAccessible::characterCount() const
 {
-    return int(model().buffer().size());
+    return BoundedInt(model().buffer().size());
 }
 
 QRect TextAreaAccessible::characterRect(int offset) const
@@ -285,7 +287,7 @@ int TextAreaAccessible::offsetAtPoint(const QPoint &point) const
     const QPoint local = area()->viewport()->mapFromGlobal(point);
     if (!area()->viewport()->rect().contains(local))
         return -1;
-    return int(area()->positionAt(local));
+    return BoundedInt(area()->positionAt(local));
 }
 
 void TextAreaAccessible::scrollToSubstring(int startIndex, int endIndex)

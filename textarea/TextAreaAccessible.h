@@ -5,6 +5,7 @@
 class PlainTextArea;
 class TextBuffer;
 class TextEditModel;
+class UnitText;
 
 // What screen readers and other assistive tools see of the text area: its
 // text and selection as its edit model holds them, where they show as the
@@ -25,7 +26,7 @@ public:
     // What the area tells assistive tools, as Qt's own text widgets do: an
     // edit that changed the text as one insert, remove or update event, then
     // the caret, then the selection where it changed.
-    static void edited(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted);
+    static void edited(PlainTextArea *area, qsizetype from, const UnitText &removed, const UnitText &inserted);
     // A new text in place of `previous`: both go out as views of the
     // buffers, with no copy.
     static void assigned(PlainTextArea *area, const TextBuffer &previous);

@@ -32,6 +32,11 @@ qsizetype grownGap(qsizetype size)
     return qMax(qsizetype(64 * 1024), size / 8);
 }
 
+bool fitsInBytes(QLatin1StringView)
+{
+    return true;
+}
+
 bool fitsInBytes(QStringView text)
 {
     // One pass that the compiler runs many units at a time.
@@ -53,6 +58,16 @@ void widenInto(char16_t *to, const uchar *from, qsizetype count)
 {
     for (qsizetype i = 0; i < count; ++i)
         to[i] = from[i];
+}
+
+const char16_t *unitsOf(QStringView text)
+{
+    return text.utf16();
+}
+
+const uchar *unitsOf(QLatin1StringView text)
+{
+    return reinterpret_cast<const uchar *>(text.data());
 }
 
 QStringView viewOf(const char16_t *units, qsizetype count)
@@ -130,6 +145,32 @@ QString TextBuffer::mid(qsizetype from, qsizetype length, EditProgress *progress
     return text;
 }
 
+UnitText TextBuffer::copy(qsizetype from, qsizetype length, EditProgress *progress) const
+{
+    const qsizetype to = qBound<qsizetype>(0, from + qMax<qsizetype>(length, 0), m_size);
+    from = qBound<qsizetype>(0, from, to);
+    length = to - from;
+    bool fits = true;
+    forEachSide(from, to, [&](auto side, qsizetype) { fits = fits && fitsInBytes(side); });
+    if (!fits)
+        return UnitText(mid(from, length, progress));
+    QByteArray bytes(length, Qt::Uninitialized);
+    AdviseHugePages(bytes.data(), size_t(length));
+    auto *out = reinterpret_cast<uchar *>(bytes.data());
+    for (qsizetype done = 0; done < length; done += kEditStretch) {
+        const qsizetype stretch = qMin(kEditStretch, length - done);
+        forEachSide(from + done, from + done + stretch, [&](auto side, qsizetype start) {
+            if constexpr (std::is_same_v<decltype(side), QStringView>)
+                narrowInto(out + start - from, side);
+            else
+                std::memcpy(out + start - from, side.data(), size_t(side.size()));
+        });
+        if (progress)
+            progress->advance(stretch * EditProgress::kWrite);
+    }
+    return UnitText(std::move(bytes));
+}
+
 void TextBuffer::copyOut(qsizetype from, qsizetype to, char16_t *out) const
 {
     forEachSide(from, to, [&](auto side, qsizetype start) {
@@ -141,6 +182,17 @@ void TextBuffer::copyOut(qsizetype from, qsizetype to, char16_t *out) const
 }
 
 bool TextBuffer::holdsAt(qsizetype from, QStringView text) const
+{
+    return holdsUnitsAt(from, text);
+}
+
+bool TextBuffer::holdsAt(qsizetype from, QLatin1StringView text) const
+{
+    return holdsUnitsAt(from, text);
+}
+
+template<typename View>
+bool TextBuffer::holdsUnitsAt(qsizetype from, View text) const
 {
     if (from < 0 || from + text.size() > m_size)
         return false;
@@ -338,6 +390,17 @@ void TextBuffer::appendUnits(qsizetype count, Write &&write)
 // front of the gap and takes no memory.
 void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, EditProgress *progress)
 {
+    replaceUnits(from, length, text, progress);
+}
+
+void TextBuffer::replace(qsizetype from, qsizetype length, QLatin1StringView text, EditProgress *progress)
+{
+    replaceUnits(from, length, text, progress);
+}
+
+template<typename View>
+void TextBuffer::replaceUnits(qsizetype from, qsizetype length, View text, EditProgress *progress)
+{
     const QScopedValueRollback<bool> editing(m_editing, true);
     const auto advance = [progress](qsizetype work) {
         if (progress)
@@ -367,8 +430,9 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, Edi
     const qsizetype delta = text.size() - length;
     const qsizetype newSize = m_size + delta;
     const qsizetype end = from + text.size();
+    const auto *units = unitsOf(text);
     const auto unitAt = [&](qsizetype position) -> char16_t {
-        return position < from ? at(position) : position < end ? text[position - from].unicode() : at(position - delta);
+        return position < from ? at(position) : position < end ? units[position - from] : at(position - delta);
     };
     const auto startsLine = [&](qsizetype position) {
         const char16_t last = unitAt(position - 1);
@@ -380,8 +444,8 @@ void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, Edi
         found.push_back(from);
     for (qsizetype stretch = 0; stretch + 1 < text.size(); stretch += kEditStretch) {
         const qsizetype stretchEnd = qMin(stretch + kEditStretch, text.size() - 1);
-        ForEachBreakUnit(text.utf16(), stretch, stretchEnd, [&](qsizetype i) {
-            if (text[i] == u'\n' || text[i + 1] != u'\n')
+        ForEachBreakUnit(units, stretch, stretchEnd, [&](qsizetype i) {
+            if (units[i] == '\n' || units[i + 1] != '\n')
                 found.push_back(from + i + 1);
         });
         advance((stretchEnd - stretch) * EditProgress::kIndex);
@@ -414,6 +478,14 @@ void TextBuffer::writeUnits(qsizetype index, QStringView text)
         std::memcpy(units<char16_t>() + index, text.utf16(), size_t(text.size()) * sizeof(char16_t));
     else
         narrowInto(units<uchar>() + index, text);
+}
+
+void TextBuffer::writeUnits(qsizetype index, QLatin1StringView text)
+{
+    if (m_wide)
+        widenInto(units<char16_t>() + index, unitsOf(text), text.size());
+    else
+        std::memcpy(units<uchar>() + index, text.data(), size_t(text.size()));
 }
 
 qsizetype TextBuffer::lineEnd(qsizetype line) const
@@ -453,7 +525,8 @@ void TextBuffer::moveGapTo(qsizetype position) const
 
 // Widening is found out only by the scan, and then its work joins the
 // estimate.
-void TextBuffer::makeRoomFor(QStringView text, EditProgress *progress)
+template<typename View>
+void TextBuffer::makeRoomFor(View text, EditProgress *progress)
 {
     bool fits = true;
     for (qsizetype done = 0; !m_wide && done < text.size(); done += kEditStretch) {

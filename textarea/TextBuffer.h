@@ -3,6 +3,7 @@
 #include "EditProgress.h"
 #include "LineStarts.h"
 #include "TextFind.h"
+#include "UnitText.h"
 
 #include <QString>
 #include <QStringView>
@@ -46,9 +47,13 @@ public:
     // A copy of the units from `from` on; a long one tells its progress,
     // kWrite for each unit.
     QString mid(qsizetype from, qsizetype length, EditProgress *progress = nullptr) const;
+    // The same at the width the units need: a byte a unit from a one-byte
+    // text, and from a two-byte one where every unit of the stretch fits.
+    UnitText copy(qsizetype from, qsizetype length, EditProgress *progress = nullptr) const;
     // Whether the units from `from` on are those of `text`, compared where
     // they lie: nothing is copied and the gap stays where it is.
     bool holdsAt(qsizetype from, QStringView text) const;
+    bool holdsAt(qsizetype from, QLatin1StringView text) const;
     bool operator==(const TextBuffer &other) const;
     bool operator!=(const TextBuffer &other) const { return !(*this == other); }
     // Whether the text holds the unit. For a CR or an LF in a text built by
@@ -88,6 +93,9 @@ public:
     // the progress it tells, between stretches of its work, sees the text
     // as it was.
     void replace(qsizetype from, qsizetype length, QStringView text, EditProgress *progress = nullptr);
+    // Bytes that are each a unit of their own value: a one-byte text takes
+    // them as they are, a two-byte one widens them as it puts them in.
+    void replace(qsizetype from, qsizetype length, QLatin1StringView text, EditProgress *progress = nullptr);
     // The work replace() estimates for such an edit, in EditProgress terms.
     qsizetype replaceWork(qsizetype from, qsizetype length, qsizetype inserted) const;
 
@@ -138,10 +146,16 @@ private:
     // within the text.
     void copyOut(qsizetype from, qsizetype to, char16_t *out) const;
     void moveGapTo(qsizetype position) const;
+    template<typename View>
+    bool holdsUnitsAt(qsizetype from, View text) const;
+    template<typename View>
+    void replaceUnits(qsizetype from, qsizetype length, View text, EditProgress *progress);
     // Puts `text` in the storage from `index` on, in the text's width.
     void writeUnits(qsizetype index, QStringView text);
+    void writeUnits(qsizetype index, QLatin1StringView text);
     // Room for `text` in the gap, in a width that holds its units.
-    void makeRoomFor(QStringView text, EditProgress *progress);
+    template<typename View>
+    void makeRoomFor(View text, EditProgress *progress);
     // The work of growing the gap for `inserted` units, where it must grow.
     qsizetype growthWork(qsizetype inserted) const;
     void reserveGap(qsizetype length);

@@ -69,15 +69,6 @@ QString withoutLoneSurrogates(QStringView text)
     return whole;
 }
 
-// Makes room for `more` units in `text` now, so that appending them later
-// takes no memory; in steps that grow with the text, so a long run of keys
-// does not copy it again and again.
-void reserveFor(QString &text, qsizetype more)
-{
-    if (more > 0 && (!text.isDetached() || text.capacity() - text.size() < more))
-        text.reserve(text.size() + qMax(more, text.size() / 2));
-}
-
 } // namespace
 
 EditProgress::Tell TextEditModel::tellingProgress()
@@ -206,7 +197,7 @@ qsizetype TextEditModel::editWork(qsizetype from, qsizetype to, qsizetype insert
 
 // One Change for each edit, and none when the text stays as it was (a
 // selected character typed over itself).
-void TextEditModel::replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind,
+void TextEditModel::replace(qsizetype from, qsizetype to, const UnitText &text, UndoStep::Kind kind,
                             EditProgress *progress)
 {
     if (m_editing)
@@ -217,12 +208,14 @@ void TextEditModel::replace(qsizetype from, qsizetype to, const QString &text, U
     const QScopedValueRollback<bool> editing(m_editing, true);
     // A text put over the same text (pasting what is selected) changes
     // nothing and copies nothing.
-    const bool same = to - from == text.size() && m_buffer.holdsAt(from, text);
+    const bool same = to - from == text.size() && text.visit([&](auto units) { return m_buffer.holdsAt(from, units); });
     std::optional<EditProgress> own;
     if (!progress && !same)
         progress = &own.emplace(editWork(from, to, text.size()), tellingProgress());
-    const QString removed = same ? text : m_buffer.mid(from, to - from, progress);
+    const UnitText removed = same ? text : m_buffer.copy(from, to - from, progress);
     const qsizetype linesBefore = m_buffer.lineCount();
+    // The view notes what shows the stretch while it is as it was.
+    emit replacing(from, to);
     const bool selectionInEdit = selectionStart() >= from && selectionStart() + selectionLength() <= to;
     const bool atCaret = m_caret == from;
 
@@ -241,21 +234,21 @@ void TextEditModel::replace(qsizetype from, qsizetype to, const QString &text, U
     const bool erasesBehind = erasing && !erasesInFront && from == m_undo.position;
     UndoStep step;
     if (joinsTyping || erasesBehind)
-        reserveFor(m_undo.removed, removed.size());
+        m_undo.removed.reserveFor(removed);
     else if (erasesInFront)
-        step.removed = removed + m_undo.removed;
+        step.removed = UnitText::joined(removed, m_undo.removed);
     else if (!same)
         step = UndoStep{from, removed, text.size(), kind};
     if (!same) {
         keepHandedOutText(from, to - from, progress);
         // An edit that runs out of memory throws here and changes nothing.
-        m_buffer.replace(from, to - from, text, progress);
+        text.visit([&](auto units) { m_buffer.replace(from, to - from, units, progress); });
         if (m_primary)
             m_primary->followEdit(from, to - from, text.size());
     }
 
     if (joinsTyping || erasesBehind) {
-        m_undo.removed += removed;
+        m_undo.removed.append(removed);
         if (joinsTyping)
             m_undo.inserted += text.size();
     } else if (erasesInFront) {

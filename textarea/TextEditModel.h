@@ -4,6 +4,7 @@
 #include "TextAreaMimeData.h"
 #include "TextBuffer.h"
 #include "TextFind.h"
+#include "UnitText.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,11 +27,12 @@ class TextEditModel : public QObject
 public:
     // What the single-level undo puts back: at `position`, the `inserted`
     // units give way to `removed` again. The inserted text is read from the
-    // buffer when undone, so a large paste is not held twice.
+    // buffer when undone, so a large paste is not held twice, and the removed
+    // text is kept a byte a unit where its units fit.
     struct UndoStep
     {
         qsizetype position = -1;
-        QString removed;
+        UnitText removed;
         qsizetype inserted = 0;
         // Typed characters (overwriting or not), and Backspaces or Deletes,
         // in a row are one step.
@@ -42,8 +44,8 @@ public:
     struct Edit
     {
         qsizetype from = 0;
-        QString removed;
-        QString inserted;
+        UnitText removed;
+        UnitText inserted;
         // False for a text put over the same text, which moves the caret only.
         bool changed = true;
         // Whether the edit changed the line it began in alone (no line came
@@ -95,7 +97,7 @@ public:
     // Every change passes through replace, its progress told through
     // `progress` when a caller began it. An edit that runs out of memory
     // throws std::bad_alloc and leaves the model as it was.
-    void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind,
+    void replace(qsizetype from, qsizetype to, const UnitText &text, UndoStep::Kind kind,
                  EditProgress *progress = nullptr);
     // The same with text from outside (a paste, a drop, an input method, an
     // assistive tool): whole characters with the document's line breaks.
@@ -126,6 +128,10 @@ public:
     void setDragData(TextAreaMimeData *data) { m_dragData = data; }
 
 signals:
+    // Within an edit, before the text changes: a view notes what shows the
+    // stretch from `from` to `to` as it is. A listener that runs out of
+    // memory stops the edit, which then changes nothing.
+    void replacing(qsizetype from, qsizetype to);
     // Within an edit that changed the text, once the buffer holds the new
     // units and the caret stands after them: what is built on the text
     // follows here, as part of the edit and of its progress. No edit is

@@ -1,3 +1,4 @@
+#include "textarea/IntBounds.h"
 #include "textarea/PlainTextArea.h"
 #include "textarea/TextAreaAccessible.h"
 #include "textarea/TextAreaMimeData.h"
@@ -175,7 +176,13 @@ private slots:
     void tabsStopEveryHalfInch();
 
     void undoTogglesAndTextEmptiesHistory();
+    void rowsAskedOfAHiddenAreaStayBounded();
+    void rowsPastIntStandFarBelow();
+    void layoutsFollowEditsInFront_data();
+    void layoutsFollowEditsInFront();
+    void erasingInARowIsOneUndo_data();
     void erasingInARowIsOneUndo();
+    void undoKeepsTheWidthOfTheText();
     void windowShortcutsWinOverTheWidget();
     void ctrlZReachesTheUndo();
 
@@ -1835,16 +1842,146 @@ void TextAreaTest::tabsStopEveryHalfInch()
     QVERIFY(qAbs(area->characterRect(5).x() - left - inch * 3 / 2) <= 1);
 }
 
+// An input method or an assistive tool asking where each row of a hidden
+// area shows, with nothing painted meanwhile, leaves no more rows laid out
+// than a painted area keeps: with little memory to spare, every row of a
+// long text can be asked for.
+void TextAreaTest::rowsAskedOfAHiddenAreaStayBounded()
+{
+    QStringList lines;
+    for (int line = 0; line < 40'000; ++line)
+        lines << QStringLiteral("line %1 of a text that nobody looks at").arg(line);
+    area->setText(lines.join(u'\n'));
+    area->hide();
+    const int height = area->characterRect(0).height();
+    ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(32 << 20));
+    qsizetype position = 0;
+    for (int line = 0; line < lines.size(); ++line) {
+        QCOMPARE(area->characterRect(position).y(), line * height);
+        position = area->nextLineStartOf(position);
+    }
+}
+
+// Rows farther down than int counts pixels stand far below the area, never
+// wrapped round above it; a tall font brings them within a small text.
+void TextAreaTest::rowsPastIntStandFarBelow()
+{
+    QFont font = area->textFont();
+    font.setPixelSize(4000);
+    area->setTextFont(font);
+    const int height = area->characterRect(0).height();
+    QVERIFY(height >= 4000);
+    const qsizetype rows = qsizetype(INT_MAX) / height + 10;
+    area->setText(QString(rows, u'\n'));
+    QCOMPARE(area->characterRect(area->lineStartOf(3)).y(), 3 * height);
+    const QRect far = area->characterRect(area->textLength());
+    QCOMPARE(far.y(), kFarthestCoordinate);
+    QCOMPARE(far.height(), height);
+    QVERIFY(far.bottom() > far.top());
+}
+
+void TextAreaTest::layoutsFollowEditsInFront_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<int>("rows");
+    // Lines 0 to 9 are "0 end" to "9 end", then lines of more and more x.
+    QTest::newRow("lines added") << 0 << 0 << QStringLiteral("new\nlines\n") << 2;
+    QTest::newRow("lines taken away") << 6 << 18 << QString() << -2;
+    QTest::newRow("a line joined") << 5 << 6 << QString() << -1;
+    QTest::newRow("a line split") << 2 << 2 << QStringLiteral("\n") << 1;
+    QTest::newRow("a character typed") << 0 << 0 << QStringLiteral("x") << 0;
+}
+
+// The rows behind an edit keep their layouts where the edit moved them:
+// they show as before, only as many rows further down as the edit added.
+void TextAreaTest::layoutsFollowEditsInFront()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, inserted);
+    QFETCH(int, rows);
+    QStringList lines;
+    for (int line = 0; line < 10; ++line)
+        lines << QStringLiteral("%1 end").arg(line);
+    for (int line = 0; line < 10; ++line)
+        lines << QStringLiteral("\tx").repeated(line) + QStringLiteral("end");
+    area->setText(lines.join(u'\n'));
+    const int from10 = int(area->lineStartOf(area->find(QStringLiteral("\tx"), 0, FindDirection::Down, Qt::CaseSensitive)));
+    QList<QRect> before;
+    for (qsizetype position = from10; position <= area->textLength(); ++position)
+        before << area->characterRect(position);
+    area->repaint();
+
+    area->select(from, to);
+    area->replaceSelection(inserted);
+    area->verticalScrollBar()->setValue(0);
+    area->repaint();
+    const int moved = int(inserted.size()) - (to - from);
+    const int height = before.first().height();
+    for (qsizetype position = from10; position <= area->textLength() - moved; ++position)
+        QCOMPARE(area->characterRect(position + moved), before.at(position - from10).translated(0, rows * height));
+}
+
+void TextAreaTest::erasingInARowIsOneUndo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("erased");
+    QTest::newRow("Backspaces") << QStringLiteral("keep this") << 9 << int(Qt::Key_Backspace) << 4
+                                << QStringLiteral("keep ");
+    // The units erased are kept a byte each while they fit in one, and all
+    // two bytes from the first that does not, in front or behind.
+    QTest::newRow("Backspaces over letters, then a wide character")
+        << QStringLiteral("a\u20ac this") << 7 << int(Qt::Key_Backspace) << 6 << QStringLiteral("a");
+    QTest::newRow("Backspaces over a wide character between letters")
+        << QStringLiteral("ab\u20accd") << 5 << int(Qt::Key_Backspace) << 4 << QStringLiteral("a");
+    QTest::newRow("Deletes over letters, then a wide character")
+        << QStringLiteral("this \u20acz") << 0 << int(Qt::Key_Delete) << 6 << QStringLiteral("z");
+    QTest::newRow("Deletes over Latin-1, then a surrogate pair")
+        << QStringLiteral("\u00e9\U0001F600x") << 0 << int(Qt::Key_Delete) << 2 << QStringLiteral("x");
+}
+
 void TextAreaTest::erasingInARowIsOneUndo()
 {
-    area->setText(QStringLiteral("keep this"));
-    area->setSelectionStart(9);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    QFETCH(QString, erased);
+    area->setText(text);
+    area->setSelectionStart(caret);
     area->setFocus();
-    for (int i = 0; i < 4; ++i)
-        QTest::keyClick(area, Qt::Key_Backspace);
-    QCOMPARE(area->text(), QStringLiteral("keep "));
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(area, Qt::Key(key));
+    QCOMPARE(area->text(), erased);
     area->undo();
-    QCOMPARE(area->text(), QStringLiteral("keep this"));
+    QCOMPARE(area->text(), text);
+    area->undo();
+    QCOMPARE(area->text(), erased);
+}
+
+// What an edit takes from a text stored a byte a unit is kept a byte a unit
+// for its undo, and the undo puts it back without widening the text: with
+// room for the text once more but not twice, deleting all of it and
+// undoing that both fit. (The text has no line breaks, whose index an undo
+// builds anew.)
+void TextAreaTest::undoKeepsTheWidthOfTheText()
+{
+    constexpr qsizetype kSize = 64 << 20;
+    const QString text = QStringLiteral("caf\u00e9 word ").repeated(kSize / 10);
+    area->setText(text);
+    area->select(0, area->textLength());
+    {
+        ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(text.size() * 3 / 2));
+        area->replaceSelection(QString());
+        QCOMPARE(area->textLength(), 0);
+        area->undo();
+    }
+    QCOMPARE(area->text(), text);
 }
 
 void TextAreaTest::undoTogglesAndTextEmptiesHistory()

@@ -1,4 +1,6 @@
+#include "textarea/IntBounds.h"
 #include "textarea/LineBlockMemory.h"
+#include "textarea/RowCache.h"
 #include "textarea/TextBuffer.h"
 #include "textarea/TextRows.h"
 
@@ -38,6 +40,12 @@ private slots:
     void editsKeepTheRowsBefore_data();
     void editsKeepTheRowsBefore();
     void rowsFollowRandomEdits();
+    void copiesKeepTheWidthTheyNeed_data();
+    void copiesKeepTheWidthTheyNeed();
+    void rowCacheKeepsTheRecentRowsWithinBounds();
+    void rowCacheMovesTheRowsBehindAnEdit();
+    void valuesPastIntStandAtItsEnds_data();
+    void valuesPastIntStandAtItsEnds();
 };
 
 namespace {
@@ -663,6 +671,124 @@ void TextBufferTest::rowsFollowRandomEdits()
         QVERIFY(after.size() >= before.size() && std::equal(before.cbegin(), before.cend(), after.cbegin()));
     }
     QVERIFY(buffer.isWide());
+}
+
+void TextBufferTest::copiesKeepTheWidthTheyNeed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("wide");
+    const QString latin1 = QStringLiteral("caf\u00e9 au lait");
+    const QString mixed = QStringLiteral("caf\u00e9 \u20ac lait");
+    QTest::newRow("from a one-byte text") << latin1 << 2 << 10 << false;
+    QTest::newRow("bytes from a two-byte text") << mixed << 0 << 5 << false;
+    QTest::newRow("a wide unit from a two-byte text") << mixed << 3 << 7 << true;
+    QTest::newRow("nothing") << mixed << 6 << 6 << false;
+}
+
+// What an edit removes is copied a byte a unit wherever its units fit, on
+// both sides of the gap, and reads back as the text was.
+void TextBufferTest::copiesKeepTheWidthTheyNeed()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, wide);
+    TextBuffer buffer;
+    buffer.assign(text);
+    for (const qsizetype gap : {qsizetype(0), qsizetype(from + 1), qsizetype(text.size())}) {
+        buffer.replace(gap, 0, QStringView());
+        const UnitText copy = buffer.copy(from, to - from);
+        QCOMPARE(copy.isWide(), wide);
+        QCOMPARE(copy.toString(), text.mid(from, to - from));
+    }
+    // Bytes go back as they are, into a text of either width.
+    const UnitText bytes = buffer.copy(0, 3);
+    buffer.replace(buffer.size(), 0, QLatin1StringView("\xe9\n"));
+    bytes.visit([&](auto units) { buffer.replace(buffer.size(), 0, units); });
+    QCOMPARE(buffer.mid(0, buffer.size()), text + QStringLiteral("\u00e9\n") + text.first(3));
+    QCOMPARE(buffer.lineCount(), 2);
+}
+
+// Whoever asks for rows, the cache keeps the rows used last within both
+// its bounds.
+void TextBufferTest::rowCacheKeepsTheRecentRowsWithinBounds()
+{
+    RowCache<QString> cache(8, 100);
+    for (qsizetype row = 0; row < 40; ++row) {
+        cache.insert(row, QString::number(row), 1);
+        QVERIFY(cache.find(0));
+        QVERIFY(cache.size() <= 8);
+    }
+    QCOMPARE(*cache.find(39), QStringLiteral("39"));
+    QVERIFY(cache.find(34));
+    QVERIFY(!cache.find(30));
+
+    cache.clear();
+    for (qsizetype row = 0; row < 40; ++row) {
+        cache.insert(row, QString::number(row), 30);
+        QVERIFY(cache.units() <= 100);
+    }
+    QVERIFY(cache.find(39));
+    // A row larger than the bound alone is kept while it is the last used.
+    cache.insert(40, QStringLiteral("long"), 1000);
+    QCOMPARE(cache.size(), 1);
+    QCOMPARE(*cache.find(40), QStringLiteral("long"));
+}
+
+// An edit drops the rows it replaced and moves those behind it by the rows
+// it added or took away; those in front stay.
+void TextBufferTest::rowCacheMovesTheRowsBehindAnEdit()
+{
+    RowCache<QString> cache(100, 1000);
+    for (qsizetype row = 0; row < 10; ++row)
+        cache.insert(row, QString::number(row), 2);
+    cache.shift(3, 4, 2);
+    QCOMPARE(cache.size(), 8);
+    QCOMPARE(cache.units(), 16);
+    QCOMPARE(*cache.find(2), QStringLiteral("2"));
+    QVERIFY(!cache.find(3) && !cache.find(4) && !cache.find(5) && !cache.find(6));
+    QCOMPARE(*cache.find(7), QStringLiteral("5"));
+    QCOMPARE(*cache.find(11), QStringLiteral("9"));
+    cache.shift(11, 11, 0);
+    QVERIFY(!cache.find(11));
+    QCOMPARE(*cache.find(10), QStringLiteral("8"));
+    QCOMPARE(cache.units(), 14);
+    cache.shift(1, 2, -2);
+    QCOMPARE(cache.size(), 5);
+    QCOMPARE(*cache.find(0), QStringLiteral("0"));
+    QCOMPARE(*cache.find(5), QStringLiteral("5"));
+    QCOMPARE(*cache.find(8), QStringLiteral("8"));
+}
+
+void TextBufferTest::valuesPastIntStandAtItsEnds_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("bounded");
+    QTest::addColumn<int>("coordinate");
+    const int far = kFarthestCoordinate;
+    QTest::newRow("zero") << qint64(0) << 0 << 0;
+    QTest::newRow("a row's top on the screen") << qint64(-1200) << -1200 << -1200;
+    QTest::newRow("the farthest coordinate") << qint64(far) << far << far;
+    QTest::newRow("the largest int") << qint64(INT_MAX) << INT_MAX << far;
+    QTest::newRow("just past it") << qint64(INT_MAX) + 1 << INT_MAX << far;
+    // The top of the row after 140 million rows of 17 pixels.
+    QTest::newRow("140 million rows down") << qint64(140'000'000) * 17 << INT_MAX << far;
+    QTest::newRow("four times past it") << (qint64(1) << 33) << INT_MAX << far;
+    QTest::newRow("past the least int") << qint64(INT_MIN) - 1 << INT_MIN << -far;
+    QTest::newRow("far up") << -(qint64(1) << 40) << INT_MIN << -far;
+}
+
+// Where a 64-bit position or coordinate meets Qt's int, a value past the
+// range stays at its end, on its own side.
+void TextBufferTest::valuesPastIntStandAtItsEnds()
+{
+    QFETCH(qint64, value);
+    QFETCH(int, bounded);
+    QFETCH(int, coordinate);
+    QCOMPARE(BoundedInt(value), bounded);
+    QCOMPARE(BoundedCoordinate(value), coordinate);
 }
 
 QTEST_GUILESS_MAIN(TextBufferTest)
