@@ -49,6 +49,10 @@ public:
     // Whether the units from `from` on are those of `text`, compared where
     // they lie: nothing is copied and the gap stays where it is.
     bool holdsAt(qsizetype from, QStringView text) const;
+    // The same for the text's own `length` units from `source`.
+    bool holdsAt(qsizetype from, qsizetype source, qsizetype length) const;
+    // Whether every line break from `from` to `to` is `lineBreak`.
+    bool breaksAre(qsizetype from, qsizetype to, QStringView lineBreak) const;
     bool operator==(const TextBuffer &other) const;
     bool operator!=(const TextBuffer &other) const { return !(*this == other); }
     // Whether the text holds the unit. For a CR or an LF in a text built by
@@ -88,8 +92,14 @@ public:
     // the progress it tells, between stretches of its work, sees the text
     // as it was.
     void replace(qsizetype from, qsizetype length, QStringView text, EditProgress *progress = nullptr);
-    // The work replace() estimates for such an edit, in EditProgress terms.
-    qsizetype replaceWork(qsizetype from, qsizetype length, qsizetype inserted) const;
+    // The same with a copy of the text's own `sourceLength` units from
+    // `source`, as they were before the edit, wherever they lie against the
+    // edit: copied at the text's width, never through a string of their own.
+    void replaceWithCopy(qsizetype from, qsizetype length, qsizetype source, qsizetype sourceLength,
+                         EditProgress *progress = nullptr);
+    // The work replace() estimates for such an edit, in EditProgress terms;
+    // with `copy`, that of replaceWithCopy.
+    qsizetype replaceWork(qsizetype from, qsizetype length, qsizetype inserted, bool copy = false) const;
 
     qsizetype lineCount() const { return m_lines.count(); }
     qsizetype lineStart(qsizetype line) const { return m_lines.at(qBound<qsizetype>(0, line, lineCount() - 1)); }
@@ -140,8 +150,15 @@ private:
     void moveGapTo(qsizetype position) const;
     // Puts `text` in the storage from `index` on, in the text's width.
     void writeUnits(qsizetype index, QStringView text);
-    // Room for `text` in the gap, in a width that holds its units.
-    void makeRoomFor(QStringView text, EditProgress *progress);
+    // What an edit puts in: units from outside, or a stretch of the text's
+    // own (TextBuffer.cpp).
+    class OutsideUnits;
+    class OwnUnits;
+    template<typename Units>
+    void replaceWith(qsizetype from, qsizetype length, const Units &text, EditProgress *progress);
+    // Room for `count` units in the gap, two bytes a unit unless they `fit`
+    // in one.
+    void makeRoomFor(qsizetype count, bool fits, EditProgress *progress);
     // The work of growing the gap for `inserted` units, where it must grow.
     qsizetype growthWork(qsizetype inserted) const;
     void reserveGap(qsizetype length);
