@@ -29,7 +29,16 @@ PlainTextArea::PlainTextArea(QWidget *parent)
     setBackgroundColor(m_backColor);
 }
 
-PlainTextArea::~PlainTextArea() = default;
+// Text handed out by reference outlives the area: a clipboard keeps it, and
+// may hand it to a clipboard manager as the program ends.
+PlainTextArea::~PlainTextArea()
+{
+    try {
+        keepHandedOutText(0, m_buffer.size());
+    } catch (const std::bad_alloc &) {
+        // What could not be copied is lost with the area.
+    }
+}
 
 QString PlainTextArea::text() const
 {

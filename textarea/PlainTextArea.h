@@ -84,6 +84,16 @@ public:
     // line breaks become the document's, and a half of a surrogate pair
     // that comes without its other half is left out.
     void replaceSelection(const QString &text);
+    // The selection as data for the clipboard, handed out by reference: its
+    // text is read only when some program pastes it, and kept by the data
+    // before an edit reaches its stretch, so copying megabytes copies
+    // nothing until they are pasted elsewhere.
+    std::unique_ptr<QMimeData> selectionData();
+    // Replaces the selection with the data's plain text, as the other
+    // replaceSelection does. The area's own data, while it refers to this
+    // text, is copied within the text at its width, with no string of its
+    // own.
+    void replaceSelection(const QMimeData &data);
 
     // The one font and the colours of the whole area.
     QFont textFont() const { return m_font; }
@@ -233,9 +243,21 @@ private:
         bool isRightToLeft() const;
     };
 
+    // What an edit puts in: a text, or a copy of a stretch of the area's own
+    // text (a paste of its own clipboard data), which goes in at the
+    // buffer's width.
+    struct Insertion
+    {
+        Insertion(const QString &text) : text(text), size(text.size()) {}
+        Insertion(qsizetype from, qsizetype to) : source(from), size(to - from) {}
+        QString text;
+        qsizetype source = -1;
+        qsizetype size;
+    };
+
     // Editing (PlainTextAreaEdit.cpp). Every change passes through replace,
     // its progress told through `progress` when a caller began it.
-    void replace(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind,
+    void replace(qsizetype from, qsizetype to, const Insertion &inserted, UndoStep::Kind kind,
                  EditProgress *progress = nullptr);
     // The same with text from outside (a paste, a drop, an input method, an
     // assistive tool): whole characters with the document's line breaks.
@@ -244,7 +266,7 @@ private:
     // without its other half left out, the breaks made the document's.
     QString incomingText(const QString &text, EditProgress *progress = nullptr) const;
     // The work replace estimates for an edit, in EditProgress terms.
-    qsizetype editWork(qsizetype from, qsizetype to, qsizetype inserted) const;
+    qsizetype editWork(qsizetype from, qsizetype to, const Insertion &inserted) const;
     void assigned(const TextBuffer &previous);
     void useLineBreakOf(const TextBuffer &text);
     QString withDocumentBreaks(const QString &text, EditProgress *progress = nullptr) const;
@@ -291,6 +313,10 @@ private:
     // Before `removed` units from `from` give way to others: the text
     // handed out that must take its copy takes it (PlainTextAreaEdit.cpp).
     void keepHandedOutText(qsizetype from, qsizetype removed, EditProgress *progress = nullptr);
+    // Calls use(data) for each piece of text handed out by reference that
+    // still refers to this text.
+    template<typename Use>
+    void forEachHandedOut(Use &&use) const;
 
     // The view.
     const RowLayout &rowLayout(qsizetype row) const;
@@ -399,8 +425,10 @@ private:
         // Where text dragged over the area would be dropped, or -1.
         qsizetype dropCaret = -1;
     } m_mouse;
-    // Text handed out by reference: the primary selection and the data of a
-    // drag from the area, each while it is alive.
+    // Text handed out by reference: the primary selection, the data of a
+    // drag from the area and the copies put on the clipboard, each while it
+    // is alive.
     QPointer<TextAreaMimeData> m_primary;
     QPointer<TextAreaMimeData> m_dragData;
+    QList<QPointer<TextAreaMimeData>> m_copies;
 };

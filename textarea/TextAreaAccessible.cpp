@@ -69,10 +69,10 @@ void TextAreaAccessible::setUpdateHandler(QAccessible::UpdateHandler handler)
     updateHandler = handler;
 }
 
-void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const QString &removed, const QString &inserted)
+void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const QString &removed, qsizetype inserted)
 {
     if (reporting())
-        sendTextChange(area, from, removed, inserted);
+        sendTextChange(area, from, removed, area->textBetween(from, from + inserted));
     reportSelection(area, true);
 }
 

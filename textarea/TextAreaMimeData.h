@@ -6,7 +6,7 @@
 class PlainTextArea;
 
 // A stretch of the text area's text handed to other programs, as the
-// primary selection or as text dragged away. The text is read from the area
+// primary selection, as text dragged away or as a copy on the clipboard. The text is read from the area
 // only when some program asks for it, so selecting megabytes costs nothing
 // until they are pasted. Before the area's text changes where the stretch
 // is, the data takes a copy of its stretch and lets go of the area.
@@ -22,6 +22,8 @@ public:
     qsizetype from() const { return m_from; }
     qsizetype to() const { return m_to; }
     void setRange(qsizetype from, qsizetype to);
+    // The length of its text, without reading it.
+    qsizetype length() const { return m_area ? m_to - m_from : m_text.size(); }
     // Takes a copy of the stretch and lets go of the area.
     void detach();
     // Lets go of the area, keeping `text`, the stretch's copy.
