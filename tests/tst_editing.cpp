@@ -181,11 +181,11 @@ void tst_editing::copyAndCut()
     QFETCH(QString, after);
     FakeEditor editor;
     hold(editor, before);
-    editor.clipboard.text = QStringLiteral("from before");
+    editor.clipboard.setText(QStringLiteral("from before"));
 
     command(editor.context);
 
-    QCOMPARE(editor.clipboard.text, clipboard);
+    QCOMPARE(editor.clipboard.text(), clipboard);
     QCOMPARE(marked(editor.textArea), after);
     QCOMPARE(editor.context.document.DocumentModified, before != after);
     QVERIFY(editor.messageBox.calls.isEmpty());
@@ -204,13 +204,13 @@ void tst_editing::heldClipboardLosesNothing()
     QFETCH(Command, command);
     FakeEditor editor;
     hold(editor, QStringLiteral("a[bc]d"));
-    editor.clipboard.text = QStringLiteral("kept");
+    editor.clipboard.setText(QStringLiteral("kept"));
     editor.clipboard.held = true;
 
     command(editor.context);
 
     QCOMPARE(marked(editor.textArea), QStringLiteral("a[bc]d"));
-    QCOMPARE(editor.clipboard.text, QStringLiteral("kept"));
+    QCOMPARE(editor.clipboard.text(), QStringLiteral("kept"));
     QVERIFY(!editor.context.document.DocumentModified);
     QCOMPARE(editor.messageBox.calls.size(), 1);
     QCOMPARE(editor.messageBox.calls.first().prompt, QStringLiteral("The clipboard is in use by another program."));
@@ -234,12 +234,12 @@ void tst_editing::paste()
     QFETCH(QString, after);
     FakeEditor editor;
     hold(editor, before);
-    editor.clipboard.text = clipboard;
+    editor.clipboard.setText(clipboard);
 
     PasteText(editor.context);
 
     QCOMPARE(marked(editor.textArea), after);
-    QCOMPARE(editor.clipboard.text, clipboard);
+    QCOMPARE(editor.clipboard.text(), clipboard);
     QVERIFY(editor.context.document.DocumentModified);
 }
 
@@ -478,18 +478,27 @@ void tst_editing::qtClipboardTakesAndGivesPlainText()
     earlier->setImageData(QImage(2, 2, QImage::Format_RGB32));
     QGuiApplication::clipboard()->setMimeData(earlier);
     QtClipboard clipboard;
+    const auto withText = [](const QString &text) {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(text);
+        return data;
+    };
 
-    clipboard.SetText(QStringLiteral("a\r\nb"));
+    clipboard.SetData(withText(QStringLiteral("a\r\nb")));
 
-    QCOMPARE(clipboard.GetText(), QStringLiteral("a\r\nb"));
+    QCOMPARE(clipboard.GetData()->text(), QStringLiteral("a\r\nb"));
     // Nothing of the earlier copy is left for another program to paste.
     const QMimeData *now = QGuiApplication::clipboard()->mimeData();
     QVERIFY(!now->hasHtml());
     QVERIFY(!now->hasImage());
 
-    clipboard.SetText(QString());
-    QCOMPARE(clipboard.GetText(), QString());
+    clipboard.SetData(withText(QString()));
+    QCOMPARE(clipboard.GetData()->text(), QString());
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasText());
+
+    // Text another program put there since is what is pasted.
+    QGuiApplication::clipboard()->setText(QStringLiteral("theirs"));
+    QCOMPARE(clipboard.GetData()->text(), QStringLiteral("theirs"));
 }
 
 void tst_editing::qtClipboardWithoutTextGivesEmpty()
@@ -500,7 +509,7 @@ void tst_editing::qtClipboardWithoutTextGivesEmpty()
     picture->setImageData(QImage(2, 2, QImage::Format_RGB32));
     QGuiApplication::clipboard()->setMimeData(picture);
 
-    QCOMPARE(QtClipboard().GetText(), QString());
+    QCOMPARE(QtClipboard().GetData()->text(), QString());
 }
 
 void tst_editing::windowUndoAndRedo_data()

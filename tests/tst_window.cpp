@@ -6,6 +6,7 @@
 #include "platform/FileName.h"
 #include "platform/QtProcessStarter.h"
 #include "textarea/PlainTextArea.h"
+#include "textarea/TextAreaMimeData.h"
 #include "textarea/tests/DragAndDrop.h"
 #include "window/Layout.h"
 #include "window/NewWindow.h"
@@ -975,15 +976,19 @@ void tst_window::droppedFileKeepsANameThatIsNotUtf8()
 void tst_window::longPasteShowsTheHourglass_data()
 {
     QTest::addColumn<bool>("dropped");
-    QTest::newRow("the Paste command") << false;
-    QTest::newRow("a drop") << true;
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("the Paste command") << false << false;
+    QTest::newRow("a drop") << true << false;
+    QTest::newRow("a Paste of the text's own Copy") << false << true;
 }
 
 // However a long text comes in, the hourglass shows while it does, and goes
-// once it is in.
+// once it is in; a copy of the text itself too, which the clipboard holds
+// by reference.
 void tst_window::longPasteShowsTheHourglass()
 {
     QFETCH(bool, dropped);
+    QFETCH(bool, copied);
     const QString text(9 << 20, u'p');
     bool hourglass = false;
     connect(txtNote, &PlainTextArea::editProgress, this,
@@ -992,6 +997,17 @@ void tst_window::longPasteShowsTheHourglass()
         QMimeData data;
         data.setText(text);
         QVERIFY(DragAndDrop(txtNote->viewport(), data, txtNote->viewport()->rect().center(), Qt::NoModifier));
+    } else if (copied) {
+        txtNote->setText(text);
+        entry(QStringLiteral("mnuEditSelectAll"))->trigger();
+        entry(QStringLiteral("mnuEditCopy"))->trigger();
+        // Held by reference, its text unread.
+        const auto *own = qobject_cast<const TextAreaMimeData *>(QApplication::clipboard()->mimeData());
+        QVERIFY(own && own->model() == &txtNote->model());
+        txtNote->setSelectionStart(text.size());
+        entry(QStringLiteral("mnuEditPaste"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        QApplication::clipboard()->clear();
     } else {
         QApplication::clipboard()->setText(text);
         entry(QStringLiteral("mnuEditPaste"))->trigger();
@@ -999,7 +1015,7 @@ void tst_window::longPasteShowsTheHourglass()
     }
     QVERIFY(hourglass);
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(txtNote->textLength(), 9 << 20);
+    QCOMPARE(txtNote->textLength(), (copied ? 2 : 1) * text.size());
 }
 
 void tst_window::runningOutOfMemoryIsTold_data()

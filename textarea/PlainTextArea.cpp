@@ -85,13 +85,13 @@ void PlainTextArea::unitsReplaced(const TextEditModel::Edit &edit)
     // Text put where the caret shows at the end of a row goes on that row.
     const bool atRowEnd = m_caretAtRowEnd && edit.atCaret;
     // A caret after typed text that ends a row stays with that text.
-    m_caretAtRowEnd = !edit.inserted.isEmpty();
+    m_caretAtRowEnd = edit.inserted > 0;
     m_column = -1;
     bool rowsMoved = true;
     try {
-        rowsMoved = m_rows.replaced(edit.from, edit.removed.size(), edit.inserted.size(), atRowEnd);
+        rowsMoved = m_rows.replaced(edit.from, edit.removed.size(), edit.inserted, atRowEnd);
         m_layouts.shift(m_editedRows.first, m_editedRows.last, m_rows.count() - m_editedRows.countBefore);
-        widthAfterEdit(edit.from, edit.removed.size(), edit.inserted.size());
+        widthAfterEdit(edit.from, edit.removed.size(), edit.inserted);
     } catch (const std::bad_alloc &) {
         // The text has changed: the rows are found again from it when
         // next asked for, laid out afresh, and the widest measured again.
@@ -111,7 +111,7 @@ void PlainTextArea::unitsReplaced(const TextEditModel::Edit &edit)
 void PlainTextArea::replaced(const TextEditModel::Edit &edit)
 {
     if (!edit.changed) {
-        m_caretAtRowEnd = !edit.inserted.isEmpty();
+        m_caretAtRowEnd = edit.inserted > 0;
         m_column = -1;
     }
     updateScrollBars();
@@ -145,6 +145,16 @@ QString PlainTextArea::selectedText()
 void PlainTextArea::replaceSelection(const QString &text)
 {
     m_model.replaceSelection(text);
+}
+
+std::unique_ptr<QMimeData> PlainTextArea::selectionData()
+{
+    return m_model.selectionData();
+}
+
+void PlainTextArea::replaceSelection(const QMimeData &data)
+{
+    m_model.replaceSelection(data);
 }
 
 void PlainTextArea::setTextColor(const QColor &color)

@@ -88,6 +88,16 @@ public:
     // line breaks become the document's, and a half of a surrogate pair
     // that comes without its other half is left out.
     void replaceSelection(const QString &text);
+    // The selection as data for the clipboard, handed out by reference: its
+    // text is read only when some program pastes it, and kept by the data
+    // before an edit reaches its stretch, so copying megabytes copies
+    // nothing until they are pasted elsewhere.
+    std::unique_ptr<QMimeData> selectionData();
+    // Replaces the selection with the data's plain text, as the other
+    // replaceSelection does. The area's own data, while it refers to this
+    // text, is copied within the text at its width, with no string of its
+    // own.
+    void replaceSelection(const QMimeData &data);
 
     // The one font and the colours of the whole area.
     QFont textFont() const { return m_font; }
@@ -233,7 +243,7 @@ private:
     };
 
     // Editing is the model's (TextEditModel.cpp); the view follows its edits.
-    void replace(qsizetype from, qsizetype to, const UnitText &text, UndoStep::Kind kind)
+    void replace(qsizetype from, qsizetype to, const TextEditModel::Insertion &text, UndoStep::Kind kind)
     {
         m_model.replace(from, to, text, kind);
     }

@@ -70,11 +70,11 @@ void TextAreaAccessible::setUpdateHandler(QAccessible::UpdateHandler handler)
     updateHandler = handler;
 }
 
-void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const UnitText &removed, const UnitText &inserted)
+void TextAreaAccessible::edited(PlainTextArea *area, qsizetype from, const UnitText &removed, qsizetype inserted)
 {
     // The texts of the event are made only for someone who listens.
     if (reporting())
-        sendTextChange(area, from, removed.toString(), inserted.toString());
+        sendTextChange(area, from, removed.toString(), area->textBetween(from, from + inserted));
     reportSelection(area, true);
 }
 

@@ -26,7 +26,9 @@ public:
     // What the area tells assistive tools, as Qt's own text widgets do: an
     // edit that changed the text as one insert, remove or update event, then
     // the caret, then the selection where it changed.
-    static void edited(PlainTextArea *area, qsizetype from, const UnitText &removed, const UnitText &inserted);
+    // `inserted` units now stand at `from`, read from the text only when
+    // assistive tools listen.
+    static void edited(PlainTextArea *area, qsizetype from, const UnitText &removed, qsizetype inserted);
     // A new text in place of `previous`: both go out as views of the
     // buffers, with no copy.
     static void assigned(PlainTextArea *area, const TextBuffer &previous);

@@ -6,11 +6,11 @@
 class TextEditModel;
 
 // A stretch of the text area's text handed to other programs, as the
-// primary selection or as text dragged away. The text is read from the
-// area's edit model only when some program asks for it, so selecting
-// megabytes costs nothing until they are pasted. Before the text changes
-// where the stretch is, the data takes a copy of its stretch and lets go of
-// the model.
+// primary selection, as text dragged away or as a copy on the clipboard.
+// The text is read from the area's edit model only when some program asks
+// for it, so selecting megabytes costs nothing until they are pasted. Before
+// the text changes where the stretch is, the data takes a copy of its
+// stretch and lets go of the model.
 class TextAreaMimeData : public QMimeData
 {
     Q_OBJECT
@@ -23,6 +23,8 @@ public:
     qsizetype from() const { return m_from; }
     qsizetype to() const { return m_to; }
     void setRange(qsizetype from, qsizetype to);
+    // The length of its text, without reading it.
+    qsizetype length() const { return m_model ? m_to - m_from : m_text.size(); }
     // Takes a copy of the stretch and lets go of the model.
     void detach();
     // Lets go of the model, keeping `text`, the stretch's copy.

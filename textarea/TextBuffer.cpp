@@ -60,16 +60,6 @@ void widenInto(char16_t *to, const uchar *from, qsizetype count)
         to[i] = from[i];
 }
 
-const char16_t *unitsOf(QStringView text)
-{
-    return text.utf16();
-}
-
-const uchar *unitsOf(QLatin1StringView text)
-{
-    return reinterpret_cast<const uchar *>(text.data());
-}
-
 QStringView viewOf(const char16_t *units, qsizetype count)
 {
     return QStringView(units, count);
@@ -78,6 +68,16 @@ QStringView viewOf(const char16_t *units, qsizetype count)
 QLatin1StringView viewOf(const uchar *units, qsizetype count)
 {
     return QLatin1StringView(reinterpret_cast<const char *>(units), count);
+}
+
+const char16_t *unitsOf(QStringView view)
+{
+    return view.utf16();
+}
+
+const uchar *unitsOf(QLatin1StringView view)
+{
+    return reinterpret_cast<const uchar *>(view.data());
 }
 
 #ifdef Q_OS_LINUX
@@ -199,6 +199,42 @@ bool TextBuffer::holdsUnitsAt(qsizetype from, View text) const
     bool same = true;
     forEachSide(from, from + text.size(), [&](auto side, qsizetype start) {
         same = same && text.sliced(start - from, side.size()).compare(side) == 0;
+    });
+    return same;
+}
+
+bool TextBuffer::holdsAt(qsizetype from, qsizetype source, qsizetype length) const
+{
+    if (from == source)
+        return from >= 0 && from + length <= m_size;
+    bool same = true;
+    qsizetype compared = from;
+    read(source, source + length, [&](QStringView piece) {
+        same = same && holdsAt(compared, piece);
+        compared += piece.size();
+    });
+    return same && compared == from + length;
+}
+
+// A CR LF, a lone CR or a lone LF is seen from its units, and a pair the
+// stretch's ends part counts as the lone unit the stretch holds of it.
+bool TextBuffer::breaksAre(qsizetype from, qsizetype to, QStringView lineBreak) const
+{
+    from = qBound<qsizetype>(0, from, m_size);
+    to = qBound(from, to, m_size);
+    const bool pairs = lineBreak == u"\r\n";
+    bool same = true;
+    forEachSide(from, to, [&](auto side, qsizetype start) {
+        ForEachBreakUnit(unitsOf(side), 0, side.size(), [&](qsizetype i) {
+            const qsizetype position = start + i;
+            const char16_t unit = at(position);
+            if (!pairs)
+                same = same && unit == lineBreak[0].unicode();
+            else if (unit == u'\r')
+                same = same && position + 1 < to && at(position + 1) == u'\n';
+            else
+                same = same && position > from && at(position - 1) == u'\r';
+        });
     });
     return same;
 }
@@ -383,30 +419,122 @@ void TextBuffer::appendUnits(qsizetype count, Write &&write)
     indexLinesFrom(from);
 }
 
+// The units an edit puts in from outside, two bytes or a byte each: scanned
+// for whether they fit in a byte, narrowed into a one-byte text or widened
+// into a two-byte one.
+template<typename View>
+class TextBuffer::OutsideUnits
+{
+public:
+    explicit OutsideUnits(View text) : m_text(text) {}
+
+    qsizetype size() const { return m_text.size(); }
+    // Whether every unit fits in a byte, found stretch by stretch.
+    template<typename Advance>
+    bool fitInBytes(Advance &&advance) const
+    {
+        bool fits = true;
+        for (qsizetype done = 0; done < m_text.size(); done += kEditStretch) {
+            const qsizetype stretch = qMin(kEditStretch, m_text.size() - done);
+            fits = fits && fitsInBytes(m_text.sliced(done, stretch));
+            advance(stretch * EditProgress::kRead);
+        }
+        return fits;
+    }
+    char16_t at(qsizetype i) const { return unitsOf(m_text)[i]; }
+    void writeTo(TextBuffer &buffer, qsizetype index, qsizetype from, qsizetype count) const
+    {
+        buffer.writeUnits(index, m_text.sliced(from, count));
+    }
+    // Calls found(i) for each CR and LF of the units from `from` to `to`.
+    template<typename Found>
+    void forEachBreakUnit(qsizetype from, qsizetype to, Found &&found) const
+    {
+        ForEachBreakUnit(unitsOf(m_text), from, to, found);
+    }
+
+private:
+    View m_text;
+};
+
+// A stretch of the buffer's own text put in again: copied where it lies, at
+// the text's width, and read only before the text changes, wherever the
+// stretch lies against the edit and the gap.
+class TextBuffer::OwnUnits
+{
+public:
+    OwnUnits(const TextBuffer &buffer, qsizetype from, qsizetype length)
+        : m_buffer(buffer)
+        , m_from(from)
+        , m_length(length)
+    {
+    }
+
+    qsizetype size() const { return m_length; }
+    template<typename Advance>
+    bool fitInBytes(Advance &&) const
+    {
+        return true;
+    }
+    char16_t at(qsizetype i) const { return m_buffer.at(m_from + i); }
+    // The stretch's units may lie on both sides of the gap, and the last
+    // step writes over removed units a stretch that overlaps them may still
+    // hold: each side is moved as a whole, in front of the gap first.
+    void writeTo(TextBuffer &buffer, qsizetype index, qsizetype from, qsizetype count) const
+    {
+        const size_t width = buffer.unitBytes();
+        buffer.forEachSide(m_from + from, m_from + from + count, [&](auto side, qsizetype start) {
+            std::memmove(buffer.m_data.get() + size_t(index + start - m_from - from) * width, unitsOf(side),
+                         size_t(side.size()) * width);
+        });
+    }
+    template<typename Found>
+    void forEachBreakUnit(qsizetype from, qsizetype to, Found &&found) const
+    {
+        m_buffer.forEachSide(m_from + from, m_from + to, [&](auto side, qsizetype start) {
+            const qsizetype offset = start - m_from;
+            ForEachBreakUnit(unitsOf(side), 0, side.size(), [&](qsizetype i) { found(offset + i); });
+        });
+    }
+
+private:
+    const TextBuffer &m_buffer;
+    qsizetype m_from;
+    qsizetype m_length;
+};
+
+void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, EditProgress *progress)
+{
+    replaceWith(from, length, OutsideUnits<QStringView>(text), progress);
+}
+
+void TextBuffer::replace(qsizetype from, qsizetype length, QLatin1StringView text, EditProgress *progress)
+{
+    replaceWith(from, length, OutsideUnits<QLatin1StringView>(text), progress);
+}
+
+void TextBuffer::replaceWithCopy(qsizetype from, qsizetype length, qsizetype source, qsizetype sourceLength,
+                                 EditProgress *progress)
+{
+    source = qBound<qsizetype>(0, source, m_size);
+    sourceLength = qBound<qsizetype>(0, sourceLength, m_size - source);
+    replaceWith(from, length, OwnUnits(*this, source, sourceLength), progress);
+}
+
 // Everything an edit may fail at, and all of its long work, comes before
 // anything shows: the storage it needs is taken, the new units go into the
 // gap and the lines they start are indexed while the text is still as it
 // was. The last step copies no more than the units over the removed ones in
 // front of the gap and takes no memory.
-void TextBuffer::replace(qsizetype from, qsizetype length, QStringView text, EditProgress *progress)
-{
-    replaceUnits(from, length, text, progress);
-}
-
-void TextBuffer::replace(qsizetype from, qsizetype length, QLatin1StringView text, EditProgress *progress)
-{
-    replaceUnits(from, length, text, progress);
-}
-
-template<typename View>
-void TextBuffer::replaceUnits(qsizetype from, qsizetype length, View text, EditProgress *progress)
+template<typename Units>
+void TextBuffer::replaceWith(qsizetype from, qsizetype length, const Units &text, EditProgress *progress)
 {
     const QScopedValueRollback<bool> editing(m_editing, true);
     const auto advance = [progress](qsizetype work) {
         if (progress)
             progress->advance(work);
     };
-    makeRoomFor(text, progress);
+    makeRoomFor(text.size(), m_wide || text.fitInBytes(advance), progress);
 
     // The gap goes to the place within the removed units nearest to it, so
     // it moves the least; the new units from that place on go into the gap
@@ -419,7 +547,7 @@ void TextBuffer::replaceUnits(qsizetype from, qsizetype length, View text, EditP
     const qsizetype inFront = qMin(text.size(), place - from);
     for (qsizetype done = inFront; done < text.size(); done += kEditStretch) {
         const qsizetype stretch = qMin(kEditStretch, text.size() - done);
-        writeUnits(from + done, text.sliced(done, stretch));
+        text.writeTo(*this, from + done, done, stretch);
         advance(stretch * EditProgress::kWrite);
     }
 
@@ -430,9 +558,8 @@ void TextBuffer::replaceUnits(qsizetype from, qsizetype length, View text, EditP
     const qsizetype delta = text.size() - length;
     const qsizetype newSize = m_size + delta;
     const qsizetype end = from + text.size();
-    const auto *units = unitsOf(text);
     const auto unitAt = [&](qsizetype position) -> char16_t {
-        return position < from ? at(position) : position < end ? units[position - from] : at(position - delta);
+        return position < from ? at(position) : position < end ? text.at(position - from) : at(position - delta);
     };
     const auto startsLine = [&](qsizetype position) {
         const char16_t last = unitAt(position - 1);
@@ -444,8 +571,8 @@ void TextBuffer::replaceUnits(qsizetype from, qsizetype length, View text, EditP
         found.push_back(from);
     for (qsizetype stretch = 0; stretch + 1 < text.size(); stretch += kEditStretch) {
         const qsizetype stretchEnd = qMin(stretch + kEditStretch, text.size() - 1);
-        ForEachBreakUnit(units, stretch, stretchEnd, [&](qsizetype i) {
-            if (units[i] == '\n' || units[i + 1] != '\n')
+        text.forEachBreakUnit(stretch, stretchEnd, [&](qsizetype i) {
+            if (text.at(i) == u'\n' || text.at(i + 1) != u'\n')
                 found.push_back(from + i + 1);
         });
         advance((stretchEnd - stretch) * EditProgress::kIndex);
@@ -457,17 +584,18 @@ void TextBuffer::replaceUnits(qsizetype from, qsizetype length, View text, EditP
     const qsizetype firstLine = lineOf(qMax<qsizetype>(from - 1, 0));
     m_lines.replace(firstLine + 1, lineOf(from + length + 1) + 1, found, delta);
 
-    writeUnits(from, text.first(inFront));
+    text.writeTo(*this, from, 0, inFront);
     m_gapStart = end;
     m_size = newSize;
     m_builtBreaks = 0;
 }
 
-qsizetype TextBuffer::replaceWork(qsizetype from, qsizetype length, qsizetype inserted) const
+// A copy of the text's own units needs no scan for their width.
+qsizetype TextBuffer::replaceWork(qsizetype from, qsizetype length, qsizetype inserted, bool copy) const
 {
     const qsizetype place = qBound(from, m_gapStart, from + length);
     const qsizetype inFront = qMin(inserted, place - from);
-    return (m_wide ? 0 : inserted * EditProgress::kRead) + growthWork(inserted)
+    return (m_wide || copy ? 0 : inserted * EditProgress::kRead) + growthWork(inserted)
            + (qAbs(m_gapStart - place) + inFront) * EditProgress::kRead + (inserted - inFront) * EditProgress::kWrite
            + inserted * EditProgress::kIndex;
 }
@@ -525,23 +653,15 @@ void TextBuffer::moveGapTo(qsizetype position) const
 
 // Widening is found out only by the scan, and then its work joins the
 // estimate.
-template<typename View>
-void TextBuffer::makeRoomFor(View text, EditProgress *progress)
+void TextBuffer::makeRoomFor(qsizetype count, bool fits, EditProgress *progress)
 {
-    bool fits = true;
-    for (qsizetype done = 0; !m_wide && done < text.size(); done += kEditStretch) {
-        const qsizetype stretch = qMin(kEditStretch, text.size() - done);
-        fits = fits && fitsInBytes(text.sliced(done, stretch));
-        if (progress)
-            progress->advance(stretch * EditProgress::kRead);
-    }
-    const qsizetype growth = growthWork(text.size());
+    const qsizetype growth = growthWork(count);
     if (!fits) {
         if (progress)
             progress->replan(m_size * EditProgress::kWrite);
-        widen(gapLength() >= text.size() ? m_capacity : m_size + qMax(text.size(), grownGap(m_size)));
+        widen(gapLength() >= count ? m_capacity : m_size + qMax(count, grownGap(m_size)));
     } else {
-        reserveGap(text.size());
+        reserveGap(count);
     }
     if (progress)
         progress->advance(growth + (fits ? 0 : m_size * EditProgress::kWrite));

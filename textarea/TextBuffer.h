@@ -54,6 +54,10 @@ public:
     // they lie: nothing is copied and the gap stays where it is.
     bool holdsAt(qsizetype from, QStringView text) const;
     bool holdsAt(qsizetype from, QLatin1StringView text) const;
+    // The same for the text's own `length` units from `source`.
+    bool holdsAt(qsizetype from, qsizetype source, qsizetype length) const;
+    // Whether every line break from `from` to `to` is `lineBreak`.
+    bool breaksAre(qsizetype from, qsizetype to, QStringView lineBreak) const;
     bool operator==(const TextBuffer &other) const;
     bool operator!=(const TextBuffer &other) const { return !(*this == other); }
     // Whether the text holds the unit. For a CR or an LF in a text built by
@@ -96,8 +100,14 @@ public:
     // Bytes that are each a unit of their own value: a one-byte text takes
     // them as they are, a two-byte one widens them as it puts them in.
     void replace(qsizetype from, qsizetype length, QLatin1StringView text, EditProgress *progress = nullptr);
-    // The work replace() estimates for such an edit, in EditProgress terms.
-    qsizetype replaceWork(qsizetype from, qsizetype length, qsizetype inserted) const;
+    // The same with a copy of the text's own `sourceLength` units from
+    // `source`, as they were before the edit, wherever they lie against the
+    // edit: copied at the text's width, never through a string of their own.
+    void replaceWithCopy(qsizetype from, qsizetype length, qsizetype source, qsizetype sourceLength,
+                         EditProgress *progress = nullptr);
+    // The work replace() estimates for such an edit, in EditProgress terms;
+    // with `copy`, that of replaceWithCopy.
+    qsizetype replaceWork(qsizetype from, qsizetype length, qsizetype inserted, bool copy = false) const;
 
     qsizetype lineCount() const { return m_lines.count(); }
     qsizetype lineStart(qsizetype line) const { return m_lines.at(qBound<qsizetype>(0, line, lineCount() - 1)); }
@@ -148,14 +158,19 @@ private:
     void moveGapTo(qsizetype position) const;
     template<typename View>
     bool holdsUnitsAt(qsizetype from, View text) const;
-    template<typename View>
-    void replaceUnits(qsizetype from, qsizetype length, View text, EditProgress *progress);
     // Puts `text` in the storage from `index` on, in the text's width.
     void writeUnits(qsizetype index, QStringView text);
     void writeUnits(qsizetype index, QLatin1StringView text);
-    // Room for `text` in the gap, in a width that holds its units.
+    // What an edit puts in: units from outside, or a stretch of the text's
+    // own (TextBuffer.cpp).
     template<typename View>
-    void makeRoomFor(View text, EditProgress *progress);
+    class OutsideUnits;
+    class OwnUnits;
+    template<typename Units>
+    void replaceWith(qsizetype from, qsizetype length, const Units &text, EditProgress *progress);
+    // Room for `count` units in the gap, two bytes a unit unless they `fit`
+    // in one.
+    void makeRoomFor(qsizetype count, bool fits, EditProgress *progress);
     // The work of growing the gap for `inserted` units, where it must grow.
     qsizetype growthWork(qsizetype inserted) const;
     void reserveGap(qsizetype length);

@@ -71,6 +71,19 @@ QString withoutLoneSurrogates(QStringView text)
 
 } // namespace
 
+template<typename Use>
+void TextEditModel::forEachHandedOut(Use &&use) const
+{
+    const auto useIfOurs = [&](TextAreaMimeData *data) {
+        if (data && data->model() == this)
+            use(data);
+    };
+    useIfOurs(m_dragData);
+    useIfOurs(m_primary);
+    for (const QPointer<TextAreaMimeData> &data : m_copies)
+        useIfOurs(data);
+}
+
 EditProgress::Tell TextEditModel::tellingProgress()
 {
     return [this](qint64 done, qint64 total) {
@@ -90,6 +103,40 @@ void TextEditModel::replaceSelection(const QString &text)
     replaceWithIncoming(selectionStart(), selectionStart() + selectionLength(), text, UndoStep::Kind::Other);
 }
 
+std::unique_ptr<QMimeData> TextEditModel::selectionData()
+{
+    const qsizetype from = selectionStart();
+    auto data = std::make_unique<TextAreaMimeData>(this, from, from + selectionLength());
+    // A long edit under way has already kept what it reaches: data handed
+    // out meanwhile takes its copy at once.
+    if (m_editing) {
+        data->detach();
+        return data;
+    }
+    m_copies.removeAll(nullptr);
+    m_copies.append(data.get());
+    return data;
+}
+
+// The area's own text already has whole characters, and most texts only
+// the document's breaks: such a stretch goes in as it lies. Data that took
+// its own copy, or whose stretch holds another break, comes in as any text.
+void TextEditModel::replaceSelection(const QMimeData &data)
+{
+    if (m_editing)
+        return;
+    const auto *own = qobject_cast<const TextAreaMimeData *>(&data);
+    if (!own || own->model() != this || !m_buffer.breaksAre(own->from(), own->to(), m_lineBreak)) {
+        replaceSelection(data.text());
+        return;
+    }
+    const qsizetype from = selectionStart();
+    const qsizetype to = from + selectionLength();
+    if (from == to && own->from() == own->to())
+        return;
+    replace(from, to, Insertion(own->from(), own->to()), UndoStep::Kind::Other);
+}
+
 // The progress of a long one covers all of it, from making its characters
 // whole and its breaks the document's to the rows it leaves.
 void TextEditModel::replaceWithIncoming(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
@@ -102,7 +149,7 @@ void TextEditModel::replaceWithIncoming(qsizetype from, qsizetype to, const QStr
     {
         const QScopedValueRollback<bool> editing(m_editing, true);
         const qsizetype incomingWork = text.size() * (2 * EditProgress::kRead + EditProgress::kWrite);
-        progress.emplace(incomingWork + editWork(from, to, text.size()), tellingProgress());
+        progress.emplace(incomingWork + editWork(from, to, text), tellingProgress());
         incoming = incomingText(text, &*progress);
     }
     // Nothing left to insert (a lone half of a pair) and nothing to remove.
@@ -184,22 +231,26 @@ QString TextEditModel::withDocumentBreaks(const QString &text, EditProgress *pro
 
 // The copies of the removed text (for the undo) and of text handed out, the
 // buffer's own work, and the rows and widths of the new text.
-qsizetype TextEditModel::editWork(qsizetype from, qsizetype to, qsizetype inserted) const
+qsizetype TextEditModel::editWork(qsizetype from, qsizetype to, const Insertion &inserted) const
 {
     qsizetype handedOut = 0;
-    for (const TextAreaMimeData *data : {m_dragData.data(), m_primary.data()}) {
-        if (data && data->model() == this && (data == m_dragData || data->isReachedBy(from, to - from)))
+    forEachHandedOut([&](const TextAreaMimeData *data) {
+        if (data == m_dragData || data->isReachedBy(from, to - from))
             handedOut += data->to() - data->from();
-    }
-    return (to - from + handedOut) * EditProgress::kWrite + m_buffer.replaceWork(from, to - from, inserted)
-           + inserted * EditProgress::kRead;
+    });
+    return (to - from + handedOut) * EditProgress::kWrite
+           + m_buffer.replaceWork(from, to - from, inserted.size, inserted.source >= 0)
+           + inserted.size * EditProgress::kRead;
 }
 
 // One Change for each edit, and none when the text stays as it was (a
 // selected character typed over itself).
-void TextEditModel::replace(qsizetype from, qsizetype to, const UnitText &text, UndoStep::Kind kind,
+void TextEditModel::replace(qsizetype from, qsizetype to, const Insertion &inserted, UndoStep::Kind kind,
                             EditProgress *progress)
 {
+    const UnitText &text = inserted.text;
+    const qsizetype size = inserted.size;
+    const bool copy = inserted.source >= 0;
     if (m_editing)
         return;
     // Whether it is made or runs out of memory, a long edit that told its
@@ -208,10 +259,12 @@ void TextEditModel::replace(qsizetype from, qsizetype to, const UnitText &text, 
     const QScopedValueRollback<bool> editing(m_editing, true);
     // A text put over the same text (pasting what is selected) changes
     // nothing and copies nothing.
-    const bool same = to - from == text.size() && text.visit([&](auto units) { return m_buffer.holdsAt(from, units); });
+    const bool same = to - from == size
+                      && (copy ? m_buffer.holdsAt(from, inserted.source, size)
+                               : text.visit([&](auto units) { return m_buffer.holdsAt(from, units); }));
     std::optional<EditProgress> own;
     if (!progress && !same)
-        progress = &own.emplace(editWork(from, to, text.size()), tellingProgress());
+        progress = &own.emplace(editWork(from, to, inserted), tellingProgress());
     const UnitText removed = same ? text : m_buffer.copy(from, to - from, progress);
     const qsizetype linesBefore = m_buffer.lineCount();
     // The view notes what shows the stretch while it is as it was.
@@ -238,31 +291,33 @@ void TextEditModel::replace(qsizetype from, qsizetype to, const UnitText &text, 
     else if (erasesInFront)
         step.removed = UnitText::joined(removed, m_undo.removed);
     else if (!same)
-        step = UndoStep{from, removed, text.size(), kind};
+        step = UndoStep{from, removed, size, kind};
     if (!same) {
         keepHandedOutText(from, to - from, progress);
         // An edit that runs out of memory throws here and changes nothing.
-        text.visit([&](auto units) { m_buffer.replace(from, to - from, units, progress); });
-        if (m_primary)
-            m_primary->followEdit(from, to - from, text.size());
+        if (copy)
+            m_buffer.replaceWithCopy(from, to - from, inserted.source, size, progress);
+        else
+            text.visit([&](auto units) { m_buffer.replace(from, to - from, units, progress); });
+        forEachHandedOut([&](TextAreaMimeData *data) { data->followEdit(from, to - from, size); });
     }
 
     if (joinsTyping || erasesBehind) {
         m_undo.removed.append(removed);
         if (joinsTyping)
-            m_undo.inserted += text.size();
+            m_undo.inserted += size;
     } else if (erasesInFront) {
         m_undo.removed = std::move(step.removed);
         m_undo.position = from;
     } else if (!same) {
         m_undo = std::move(step);
     }
-    m_anchor = m_caret = from + text.size();
+    m_anchor = m_caret = from + size;
     // A key typed in a line changes that line alone; other edits may move
     // the lines behind them.
     const bool withinLine = !same && selectionInEdit && m_buffer.lineCount() == linesBefore
                             && m_buffer.lineOf(m_caret) == m_buffer.lineOf(from);
-    const Edit edit{from, removed, text, !same, withinLine, atCaret};
+    const Edit edit{from, removed, size, !same, withinLine, atCaret};
     if (!same)
         emit unitsReplaced(edit);
     if (progress)
@@ -275,16 +330,17 @@ void TextEditModel::replace(qsizetype from, qsizetype to, const UnitText &text, 
 }
 
 // Text handed out by reference keeps the text it was. The primary selection
-// follows an edit that leaves its stretch as it is, so typing away from a
-// large selection copies nothing, and takes its own copy before an edit
-// that reaches it. Text dragged away lets go at any change: the drag then
-// takes nothing away from the text, even where the change fails.
+// and the clipboard's copies follow an edit that leaves their stretch as it
+// is, so typing away from a large selection copies nothing, and take their
+// own copy before an edit that reaches them. Text dragged away lets go at
+// any change: the drag then takes nothing away from the text, even where the
+// change fails.
 void TextEditModel::keepHandedOutText(qsizetype from, qsizetype removed, EditProgress *progress)
 {
-    for (TextAreaMimeData *data : {m_dragData.data(), m_primary.data()}) {
-        if (data && data->model() == this && (data == m_dragData || data->isReachedBy(from, removed)))
+    forEachHandedOut([&](TextAreaMimeData *data) {
+        if (data == m_dragData || data->isReachedBy(from, removed))
             data->keep(m_buffer.mid(data->from(), data->to() - data->from(), progress));
-    }
+    });
 }
 
 TextEditModel::TextEditModel(QObject *parent)
@@ -292,7 +348,16 @@ TextEditModel::TextEditModel(QObject *parent)
 {
 }
 
-TextEditModel::~TextEditModel() = default;
+// Text handed out by reference outlives the text: a clipboard keeps it, and
+// may hand it to a clipboard manager as the program ends.
+TextEditModel::~TextEditModel()
+{
+    try {
+        keepHandedOutText(0, m_buffer.size());
+    } catch (const std::bad_alloc &) {
+        // What could not be copied is lost with the text.
+    }
+}
 
 QString TextEditModel::text() const
 {

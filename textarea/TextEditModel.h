@@ -6,9 +6,12 @@
 #include "TextFind.h"
 #include "UnitText.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 // What the text area edits, apart from how it shows it: the text, the caret
 // and anchor, the document's line break, the single-level undo, the text
@@ -39,13 +42,26 @@ public:
         enum class Kind { Other, Typing, Overwriting, Erasing } kind = Kind::Other;
     };
 
-    // An edit as made: at `from`, `removed` gave way to `inserted`, and the
-    // caret and anchor stand after it.
+    // What an edit puts in: a text, or a copy of a stretch of the model's
+    // own text (a paste of its own clipboard data), which goes in at the
+    // buffer's width.
+    struct Insertion
+    {
+        Insertion(const UnitText &text) : text(text), size(text.size()) {}
+        Insertion(const QString &text) : Insertion(UnitText(text)) {}
+        Insertion(qsizetype from, qsizetype to) : source(from), size(to - from) {}
+        UnitText text;
+        qsizetype source = -1;
+        qsizetype size;
+    };
+
+    // An edit as made: at `from`, `removed` gave way to `inserted` units,
+    // and the caret and anchor stand after them.
     struct Edit
     {
         qsizetype from = 0;
         UnitText removed;
-        UnitText inserted;
+        qsizetype inserted = 0;
         // False for a text put over the same text, which moves the caret only.
         bool changed = true;
         // Whether the edit changed the line it began in alone (no line came
@@ -97,13 +113,23 @@ public:
     // Every change passes through replace, its progress told through
     // `progress` when a caller began it. An edit that runs out of memory
     // throws std::bad_alloc and leaves the model as it was.
-    void replace(qsizetype from, qsizetype to, const UnitText &text, UndoStep::Kind kind,
+    void replace(qsizetype from, qsizetype to, const Insertion &inserted, UndoStep::Kind kind,
                  EditProgress *progress = nullptr);
     // The same with text from outside (a paste, a drop, an input method, an
     // assistive tool): whole characters with the document's line breaks.
     void replaceWithIncoming(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind);
     // Replaces the selection with text from outside.
     void replaceSelection(const QString &text);
+    // The selection as data for the clipboard, handed out by reference: its
+    // text is read only when some program pastes it, and kept by the data
+    // before an edit reaches its stretch, so copying megabytes copies
+    // nothing until they are pasted elsewhere.
+    std::unique_ptr<QMimeData> selectionData();
+    // Replaces the selection with the data's plain text, as the other
+    // replaceSelection does. The model's own data, while it refers to this
+    // text, is copied within the text at its width, with no string of its
+    // own.
+    void replaceSelection(const QMimeData &data);
     // Text from outside as it goes in: a half of a surrogate pair that came
     // without its other half left out, the breaks made the document's.
     QString incomingText(const QString &text, EditProgress *progress = nullptr) const;
@@ -121,7 +147,8 @@ public:
                    Qt::CaseSensitivity caseSensitivity) const;
 
     // Text handed out by reference, each while it is alive: the primary
-    // selection and the data of a drag. An edit keeps each the text it was.
+    // selection, the data of a drag and the copies put on the clipboard
+    // (selectionData). An edit keeps each the text it was.
     TextAreaMimeData *primarySelection() const { return m_primary; }
     void setPrimarySelection(TextAreaMimeData *data) { m_primary = data; }
     TextAreaMimeData *dragData() const { return m_dragData; }
@@ -153,7 +180,7 @@ signals:
 
 private:
     // The work replace estimates for an edit, in EditProgress terms.
-    qsizetype editWork(qsizetype from, qsizetype to, qsizetype inserted) const;
+    qsizetype editWork(qsizetype from, qsizetype to, const Insertion &inserted) const;
     // After a new text: the caret at its start, nothing to undo, its break.
     void afterAssigning(const TextBuffer &previous);
     void useLineBreakOf(const TextBuffer &text);
@@ -164,6 +191,10 @@ private:
     // Before `removed` units from `from` give way to others: the text
     // handed out that must take its copy takes it.
     void keepHandedOutText(qsizetype from, qsizetype removed, EditProgress *progress = nullptr);
+    // Calls use(data) for each piece of text handed out by reference that
+    // still refers to this text.
+    template<typename Use>
+    void forEachHandedOut(Use &&use) const;
 
     TextBuffer m_buffer;
     qsizetype m_anchor = 0;
@@ -178,4 +209,5 @@ private:
     bool m_overwrite = false;
     QPointer<TextAreaMimeData> m_primary;
     QPointer<TextAreaMimeData> m_dragData;
+    QList<QPointer<TextAreaMimeData>> m_copies;
 };

@@ -12,12 +12,13 @@ namespace {
 // The units of a paste long enough to show that the editor is busy.
 constexpr qsizetype kLongPaste = 1024 * 1024;
 
-// Puts the selected text on the clipboard. A clipboard that refuses it is
-// told to the user; the answer says whether the text got there.
+// Puts the selected text on the clipboard, by reference where the text area
+// hands it out so. A clipboard that refuses it is told to the user; the
+// answer says whether the text got there.
 bool CopySelection(EditorContext &context)
 {
     StepGuard guard;
-    guard.run([&] { context.clipboard.SetText(context.txtNote.SelText()); });
+    guard.run([&] { context.clipboard.SetData(context.txtNote.SelData()); });
     if (guard.failed())
         context.messageBox.Show(guard.lastDescription(), MessageBox::OkWarning);
     return !guard.failed();
@@ -63,14 +64,16 @@ void CutText(EditorContext &context)
 }
 
 // A long paste shows the hourglass, and the progress once it promises to
-// last: the window repaints meanwhile.
+// last: the window repaints meanwhile. An empty clipboard pastes "".
 void PasteText(EditorContext &context)
 {
-    const QString text = context.clipboard.GetText();
+    const QMimeData *data = context.clipboard.GetData();
+    const QMimeData nothing;
+    const QMimeData &pasted = data ? *data : nothing;
     std::optional<Hourglass> hourglass;
-    if (text.size() >= kLongPaste)
+    if (context.txtNote.DataTextLength(pasted) >= kLongPaste)
         hourglass.emplace(context.mousePointer);
-    context.txtNote.SetSelText(text);
+    context.txtNote.SetSelData(pasted);
 }
 
 // A CR on its own is a line break of its own in a text that holds only CR

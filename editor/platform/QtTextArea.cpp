@@ -1,6 +1,7 @@
 #include "QtTextArea.h"
 
 #include "textarea/PlainTextArea.h"
+#include "textarea/TextAreaMimeData.h"
 
 namespace {
 
@@ -47,6 +48,15 @@ qsizetype QtTextArea::SelLength() const { return m_area.selectionLength(); }
 void QtTextArea::SetSelLength(qsizetype length) { m_area.setSelectionLength(length); }
 QString QtTextArea::SelText() const { return m_area.selectedText(); }
 void QtTextArea::SetSelText(const QString &text) { m_area.replaceSelection(text); }
+std::unique_ptr<QMimeData> QtTextArea::SelData() const { return m_area.selectionData(); }
+void QtTextArea::SetSelData(const QMimeData &data) { m_area.replaceSelection(data); }
+
+qsizetype QtTextArea::DataTextLength(const QMimeData &data) const
+{
+    if (const auto *own = qobject_cast<const TextAreaMimeData *>(&data))
+        return own->length();
+    return data.text().size();
+}
 
 QColor QtTextArea::SelColor() const { return m_area.textColor(); }
 void QtTextArea::SetSelColor(const QColor &color) { m_area.setTextColor(color); }

@@ -29,6 +29,9 @@ public:
     void SetSelLength(qsizetype length) override;
     QString SelText() const override;
     void SetSelText(const QString &text) override;
+    std::unique_ptr<QMimeData> SelData() const override;
+    qsizetype DataTextLength(const QMimeData &data) const override;
+    void SetSelData(const QMimeData &data) override;
 
     // The area carries one font and one colour, so the selection always has
     // a single value for each.

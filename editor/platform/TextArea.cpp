@@ -24,3 +24,10 @@ void TextArea::TakeText(TextSink &text)
 {
     SetText(static_cast<StringText &>(text).text);
 }
+
+std::unique_ptr<QMimeData> TextArea::SelData() const
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(SelText());
+    return data;
+}

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMimeData>
 #include <QString>
 
 #include <functional>
@@ -80,6 +81,15 @@ public:
     // Replaces the selection and leaves the caret after the new text; its
     // line breaks become the document's line break.
     virtual void SetSelText(const QString &text) = 0;
+    // The selection as clipboard data whose plain text is SelText. An area
+    // that holds its text in a buffer of its own overrides the three to hand
+    // out the text by reference, read only when pasted, and to paste its own
+    // data within the buffer.
+    virtual std::unique_ptr<QMimeData> SelData() const;
+    // The length of the data's plain text, as SetSelData would paste it.
+    virtual qsizetype DataTextLength(const QMimeData &data) const { return data.text().size(); }
+    // SetSelText with the data's plain text ("" when it holds none).
+    virtual void SetSelData(const QMimeData &data) { SetSelText(data.text()); }
 
     virtual QColor SelColor() const = 0;
     virtual void SetSelColor(const QColor &color) = 0;

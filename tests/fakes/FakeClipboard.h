@@ -3,21 +3,28 @@
 #include "platform/Clipboard.h"
 #include "platform/PlatformError.h"
 
-// The plain text of a clipboard as a string; while `held` it refuses every
-// set, as a clipboard that another program keeps open does.
+// The data a clipboard holds; while `held` it refuses every set, as a
+// clipboard that another program keeps open does.
 class FakeClipboard : public Clipboard
 {
 public:
-    QString GetText() const override { return text; }
-    void SetText(const QString &value) override
+    const QMimeData *GetData() const override { return data.get(); }
+    void SetData(std::unique_ptr<QMimeData> value) override
     {
-        ++setCount;
         if (held)
             throw PlatformError{521, QStringLiteral("The clipboard is in use by another program.")};
-        text = value;
+        data = std::move(value);
     }
 
-    QString text;
+    // The plain text held, "" when none.
+    QString text() const { return data ? data->text() : QString(); }
+    // A text put there by another program.
+    void setText(const QString &value)
+    {
+        data = std::make_unique<QMimeData>();
+        data->setText(value);
+    }
+
+    std::unique_ptr<QMimeData> data;
     bool held = false;
-    int setCount = 0;
 };

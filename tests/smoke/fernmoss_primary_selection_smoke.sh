@@ -2,6 +2,8 @@
 # The primary selection of X: text selected in the editor is what other
 # programs paste with the middle button, and a middle click in the text
 # pastes what another program selected, with the document's line breaks.
+# The clipboard likewise: what Copy put there is what other programs paste,
+# and Paste takes what another program copied.
 #
 #   fernmoss_primary_selection_smoke.sh PATH-TO-FERNMOSS      (run through xvfb-run-smoke.sh)
 set -euo pipefail
@@ -37,15 +39,21 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers shift+End
 expect_output "alpha beta gamma" "the primary selection is not the selected text" \
     xclip -o -selection primary
+xdotool key --clearmodifiers ctrl+c
+expect_output "alpha beta gamma" "the clipboard is not the copied text" \
+    xclip -o -selection clipboard
 
 # Another program's selection, pasted below the text: the click is in the
 # middle of the window, under the last line, where the text ends.
 printf 'pasted\nline' | xclip -i -selection primary >/dev/null 2>&1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 2
+# Another program's copy, pasted at the caret after the middle click's text.
+printf 'theirs' | xclip -i -selection clipboard >/dev/null 2>&1
+xdotool key --clearmodifiers ctrl+v
 xdotool key --clearmodifiers ctrl+s
 # Saving ends the file with a line break.
-expect_output "$(printf 'alpha beta gamma\r\npasted\r\nline\r\n' | od -c)" "the saved file is not the pasted text" \
+expect_output "$(printf 'alpha beta gamma\r\npasted\r\nlinetheirs\r\n' | od -c)" "the saved file is not the pasted text" \
     sh -c 'od -c <"$0"' "$file"
 
 # Saved, so closing asks nothing; without a window manager the close
@@ -53,4 +61,4 @@ expect_output "$(printf 'alpha beta gamma\r\npasted\r\nline\r\n' | od -c)" "the 
 kill -TERM "$pid"
 wait_for_exit "$pid" "the editor did not end"
 trap - EXIT
-echo "PASS: the selection went to the primary selection, and a middle click pasted it"
+echo "PASS: the selection went to the primary selection and the clipboard, and a middle click and Paste pasted"

@@ -153,6 +153,11 @@ private slots:
     void selectingSetsThePrimarySelection();
     void handedOutTextFollowsEdits_data();
     void handedOutTextFollowsEdits();
+    void copyKeepsItsTextThroughChanges_data();
+    void copyKeepsItsTextThroughChanges();
+    void pasteOfOwnCopy_data();
+    void pasteOfOwnCopy();
+    void pasteOfOwnCopyTakesNoStringOfIt();
     void shiftWheelScrollsSideways();
     void longLineKeepsTheCaretInView();
     void caretAtSeams_data();
@@ -479,6 +484,12 @@ void TextAreaTest::longEditsTellTheirProgress_data()
         area->select(0, area->textLength());
         QVERIFY(area->selectedText() == converted);
     }) << converted;
+    QTest::newRow("a paste of its own copy") << converted << AreaAction([](PlainTextArea *area) {
+        area->select(0, area->textLength());
+        const std::unique_ptr<QMimeData> data = area->selectionData();
+        area->setSelectionStart(area->textLength());
+        area->replaceSelection(*data);
+    }) << converted + converted;
 }
 
 // A long paste, drop or copy tells how far it has come over all its steps:
@@ -1404,6 +1415,135 @@ void TextAreaTest::handedOutTextFollowsEdits()
     area->replaceSelection(inserted);
     data.followEdit(from, removed, inserted.size());
     QCOMPARE(data.text(), QStringLiteral("beta"));
+}
+
+void TextAreaTest::copyKeepsItsTextThroughChanges_data()
+{
+    QTest::addColumn<AreaAction>("change");
+    QTest::addColumn<bool>("byReference");
+    QTest::newRow("an edit in front") << AreaAction([](PlainTextArea *area) {
+        area->setSelectionStart(0);
+        area->replaceSelection(QStringLiteral("x "));
+    }) << true;
+    QTest::newRow("an edit behind") << AreaAction([](PlainTextArea *area) {
+        area->setSelectionStart(area->textLength());
+        area->replaceSelection(QStringLiteral(" delta"));
+    }) << true;
+    QTest::newRow("an edit that reaches it") << AreaAction([](PlainTextArea *area) {
+        area->select(8, 9);
+        area->replaceSelection(QStringLiteral("E"));
+    }) << false;
+    QTest::newRow("a new text") << AreaAction([](PlainTextArea *area) { area->setText(QStringLiteral("other")); })
+                                << false;
+    QTest::newRow("a loaded text") << AreaAction([](PlainTextArea *area) {
+        PlainTextArea::Loader loader;
+        loader.append(QStringView(u"loaded"));
+        QVERIFY(area->takeText(loader));
+    }) << false;
+    QTest::newRow("the area gone") << AreaAction([](PlainTextArea *area) { delete area; }) << false;
+}
+
+// The selection put on the clipboard refers to the text, unread, until a
+// change reaches its stretch; whatever the change, it gives the text that
+// was selected.
+void TextAreaTest::copyKeepsItsTextThroughChanges()
+{
+    QFETCH(AreaAction, change);
+    QFETCH(bool, byReference);
+    area->setText(QStringLiteral("alpha beta gamma"));
+    area->select(6, 10);
+    const std::unique_ptr<QMimeData> data = area->selectionData();
+    const auto *own = qobject_cast<const TextAreaMimeData *>(data.get());
+    QVERIFY(own && own->model() == &area->model());
+
+    change(area);
+    if (QTest::currentDataTag() == QLatin1String("the area gone"))
+        area = nullptr;
+
+    QCOMPARE(own->model() != nullptr, byReference);
+    QCOMPARE(data->text(), QStringLiteral("beta"));
+}
+
+void TextAreaTest::pasteOfOwnCopy_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("copyFrom");
+    QTest::addColumn<int>("copyTo");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    const QString text = QStringLiteral("alpha beta gamma");
+    QTest::newRow("behind it") << text << 0 << 5 << 16 << 16 << "alpha beta gammaalpha";
+    QTest::newRow("in front of it") << text << 11 << 16 << 0 << 0 << "gammaalpha beta gamma";
+    QTest::newRow("inside it") << text << 0 << 5 << 2 << 2 << "alalphapha beta gamma";
+    QTest::newRow("over a stretch that holds it") << text << 6 << 10 << 4 << 12 << "alphbetaamma";
+    QTest::newRow("over part of it") << text << 6 << 10 << 8 << 16 << "alpha bebeta";
+    QTest::newRow("over itself, nothing changes") << text << 6 << 10 << 6 << 10 << text;
+    QTest::newRow("over the same text, nothing changes") << "beta beta" << 0 << 4 << 5 << 9 << "beta beta";
+    QTest::newRow("nothing over nothing") << text << 3 << 3 << 5 << 5 << text;
+    QTest::newRow("wide characters") << "\u20acuro \U0001F600" << 0 << 7 << 5 << 5 << "\u20acuro \u20acuro \U0001F600\U0001F600";
+    QTest::newRow("its breaks the document's") << "a\nb\nc" << 0 << 4 << 5 << 5 << "a\nb\nca\nb\n";
+    QTest::newRow("another break than the document's") << "a\nb\r\nc" << 0 << 3 << 6 << 6 << "a\nb\r\nca\r\nb";
+}
+
+// A paste of the area's own copy is one change and one undo step, as any
+// paste; the copy still gives what was selected after it.
+void TextAreaTest::pasteOfOwnCopy()
+{
+    QFETCH(QString, text);
+    QFETCH(int, copyFrom);
+    QFETCH(int, copyTo);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    area->setText(text);
+    area->select(copyFrom, copyTo);
+    const std::unique_ptr<QMimeData> data = area->selectionData();
+    area->select(from, to);
+    changes = 0;
+
+    area->replaceSelection(*data);
+
+    QCOMPARE(area->text(), expected);
+    QCOMPARE(changes, expected == text ? 0 : 1);
+    QCOMPARE(data->text(), text.mid(copyFrom, copyTo - copyFrom));
+    if (expected != text) {
+        QCOMPARE(area->selectionStart(), from + expected.size() - text.size() + to - from);
+        area->undo();
+        QCOMPARE(area->text(), text);
+    }
+}
+
+// A text of one byte a unit pastes its own copy at that width: a string of
+// two bytes a unit of the whole would not fit in the memory left, the
+// buffer grown by the copy does. With too little left, nothing changes.
+void TextAreaTest::pasteOfOwnCopyTakesNoStringOfIt()
+{
+    constexpr qsizetype kSize = 32 << 20;
+    const QString line = QString(999, u'a') + QLatin1Char('\n');
+    area->setText(line.repeated(kSize / line.size()));
+    const qsizetype size = area->textLength();
+    area->select(0, size);
+    const std::unique_ptr<QMimeData> data = area->selectionData();
+    area->setSelectionStart(size);
+    changes = 0;
+
+    {
+        ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(2 << 20));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area->replaceSelection(*data));
+    }
+    QCOMPARE(area->textLength(), size);
+    QCOMPARE(changes, 0);
+    QCOMPARE(qobject_cast<const TextAreaMimeData *>(data.get())->model(), &area->model());
+
+    {
+        ResourceLimit limit(RLIMIT_AS, ResourceLimit::addressSpaceWithRoom(kSize * 3 / 2));
+        area->replaceSelection(*data);
+    }
+    QCOMPARE(area->textLength(), 2 * size);
+    QCOMPARE(changes, 1);
+    QCOMPARE(area->textBetween(size - 2, size + 2), QStringLiteral("a\naa"));
+    QCOMPARE(area->lineEndOf(2 * size - 1), 2 * size - 1);
 }
 
 // Shift turns the wheel sideways.

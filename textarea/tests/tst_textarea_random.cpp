@@ -9,6 +9,8 @@
 #include <QTextBoundaryFinder>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -170,7 +172,7 @@ public:
         m_problem.clear();
         m_before = m_model.text;
 
-        const int roll = int(m_random.bounded(100));
+        const int roll = int(m_random.bounded(110));
         QString operation;
         if (roll < 15)
             operation = setSelStart();
@@ -196,8 +198,12 @@ public:
             operation = dragAndDrop();
         else if (roll < 90)
             operation = middleClick();
-        else
+        else if (roll < 100)
             operation = undo();
+        else if (roll < 104)
+            operation = copy();
+        else
+            operation = paste();
 
         // A change the widget reports late still belongs to this step.
         QCoreApplication::processEvents();
@@ -222,6 +228,10 @@ public:
                 .arg(m_model.start).arg(m_model.length).arg(visible(text));
         if (m_area.selectedText() != m_model.text.mid(m_model.start, m_model.length))
             return QStringLiteral("SelText() is %1").arg(visible(m_area.selectedText()));
+        for (const auto &[data, copied] : m_copies) {
+            if (data->text() != copied)
+                return QStringLiteral("a copy gives %1, expected %2").arg(visible(data->text()), visible(copied));
+        }
         if (m_area.lineBreak() != m_model.lineBreak)
             return QStringLiteral("LineBreak() is %1, expected %2")
                 .arg(visible(m_area.lineBreak()), visible(m_model.lineBreak));
@@ -500,6 +510,28 @@ private:
         return QStringLiteral("middle click %1 at %2").arg(visible(text)).arg(target);
     }
 
+    // The selection put on the clipboard, which keeps the last few copies
+    // and lets the oldest go.
+    QString copy()
+    {
+        m_copies.emplace_back(m_area.selectionData(), m_model.text.mid(m_model.start, m_model.length));
+        if (m_copies.size() > 3)
+            m_copies.erase(m_copies.begin());
+        return QStringLiteral("copy %1").arg(visible(m_copies.back().second));
+    }
+
+    // One of the copies pasted over the selection, with the document's
+    // breaks as any paste.
+    QString paste()
+    {
+        if (m_copies.empty())
+            return copy();
+        const auto &[data, copied] = m_copies.at(m_random.bounded(int(m_copies.size())));
+        m_area.replaceSelection(*data);
+        edit(withLineBreak(copied, m_model.lineBreak));
+        return QStringLiteral("paste %1").arg(visible(copied));
+    }
+
     QString undo()
     {
         m_area.undo();
@@ -533,6 +565,8 @@ private:
     QRandomGenerator m_random;
     AreaModel m_model;
     UndoHistory m_undo;
+    // Copies the area handed out, with the text each must give.
+    std::vector<std::pair<std::unique_ptr<QMimeData>, QString>> m_copies;
     QStringList m_textsAtChange;
     QString m_before;
     QString m_problem;

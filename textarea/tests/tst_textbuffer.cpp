@@ -29,6 +29,8 @@ private slots:
     void breaksFoundWhereverTheyFall_data();
     void breaksFoundWhereverTheyFall();
     void holdsAtComparesAcrossTheGap();
+    void breaksAreSeenFromTheirUnits_data();
+    void breaksAreSeenFromTheirUnits();
     void readsStayWithinTheText_data();
     void readsStayWithinTheText();
     void gapMovesTowardAPlaceInStretches();
@@ -190,11 +192,20 @@ void TextBufferTest::linesFollowRandomEdits()
     for (int step = 0; step < 600; ++step) {
         const qsizetype from = random.bounded(int(text.size()) + 1);
         const qsizetype length = random.bounded(int(qMin<qsizetype>(4, text.size() - from)) + 1);
-        QString inserted;
-        for (int piece = random.bounded(3); piece > 0; --piece)
-            inserted += pieces[random.bounded(pieces.size())];
-        buffer.replace(from, length, inserted);
-        text.replace(from, length, inserted);
+        // Now and then a stretch of the text itself, anywhere, even where
+        // the edit removes units or the gap lies.
+        if (random.bounded(4) == 0) {
+            const qsizetype source = random.bounded(int(text.size()) + 1);
+            const qsizetype sourceLength = random.bounded(int(qMin<qsizetype>(8, text.size() - source)) + 1);
+            buffer.replaceWithCopy(from, length, source, sourceLength);
+            text.replace(from, length, text.mid(source, sourceLength));
+        } else {
+            QString inserted;
+            for (int piece = random.bounded(3); piece > 0; --piece)
+                inserted += pieces[random.bounded(pieces.size())];
+            buffer.replace(from, length, inserted);
+            text.replace(from, length, inserted);
+        }
         const QString problem = compareLines(buffer, text);
         QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(problem)));
         QCOMPARE(buffer.mid(0, buffer.size()), text);
@@ -245,7 +256,15 @@ void TextBufferTest::randomEditsAcrossBlocksAndWidths()
             const QStringList &from = wide ? widePieces : narrowPieces;
             inserted += from[random.bounded(from.size())];
         }
-        buffer.replace(from, length, inserted);
+        if (step % 7 == 3) {
+            // A stretch of the text itself, at its width.
+            const qsizetype source = random.bounded(int(text.size()) + 1);
+            const qsizetype sourceLength = random.bounded(int(qMin<qsizetype>(large ? 8000 : 6, text.size() - source)) + 1);
+            inserted = text.mid(source, sourceLength);
+            buffer.replaceWithCopy(from, length, source, sourceLength);
+        } else {
+            buffer.replace(from, length, inserted);
+        }
         text.replace(from, length, inserted);
         const QString where = QStringLiteral("step %1: ").arg(step);
 
@@ -296,6 +315,12 @@ void TextBufferTest::largeTextKeepsItsUnitsAsItGrowsAndWidens()
     buffer.replace(text.size() / 4, 0, grown);
     text.insert(text.size() / 4, grown);
     QVERIFY(buffer.capacity() > capacity);
+    QVERIFY(!buffer.isWide());
+    // Its own first half again in its middle, where the gap was left: more
+    // than the gap holds, copied from both sides of it.
+    const qsizetype half = text.size() / 2;
+    buffer.replaceWithCopy(text.size() / 4 + 3, 0, 0, half);
+    text.insert(text.size() / 4 + 3, text.first(half));
     QVERIFY(!buffer.isWide());
     buffer.replace(text.size() / 2, 0, QStringLiteral("\u20ac"));
     text.insert(text.size() / 2, QStringLiteral("\u20ac"));
@@ -400,6 +425,41 @@ void TextBufferTest::breaksFoundWhereverTheyFall()
     }
 }
 
+void TextBufferTest::breaksAreSeenFromTheirUnits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lineBreak");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("are");
+    const QString crlf = QStringLiteral("\r\n");
+    const QString lf = QStringLiteral("\n");
+    QTest::newRow("pairs only") << "a\r\nb\r\n" << crlf << 0 << 6 << true;
+    QTest::newRow("a lone LF among pairs") << "a\r\nb\nc" << crlf << 0 << 6 << false;
+    QTest::newRow("a pair parted at the start") << "a\r\nb" << crlf << 2 << 4 << false;
+    QTest::newRow("a pair parted at the end") << "a\r\nb" << crlf << 0 << 2 << false;
+    QTest::newRow("no break") << "a\r\nb" << lf << 3 << 4 << true;
+    QTest::newRow("LF only") << "a\nb\n" << lf << 0 << 4 << true;
+    QTest::newRow("a pair where LF is the break") << "a\nb\r\n" << lf << 0 << 5 << false;
+}
+
+// The breaks of a stretch, on both sides of the gap.
+void TextBufferTest::breaksAreSeenFromTheirUnits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, lineBreak);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, are);
+    for (qsizetype gap = 0; gap <= text.size(); ++gap) {
+        TextBuffer buffer;
+        buffer.assign(text);
+        // An edit leaves the gap where it was made.
+        buffer.replace(gap, 0, QString());
+        QVERIFY2(buffer.breaksAre(from, to, lineBreak) == are, qPrintable(QStringLiteral("gap at %1").arg(gap)));
+    }
+}
+
 // An edit leaves the gap after it, so every stretch of the text lies before
 // it, after it or on both sides.
 void TextBufferTest::holdsAtComparesAcrossTheGap()
@@ -412,6 +472,9 @@ void TextBufferTest::holdsAtComparesAcrossTheGap()
         for (qsizetype length = 0; from + length <= text.size(); ++length) {
             QString stretch = text.mid(from, length);
             QVERIFY2(buffer.holdsAt(from, stretch), qPrintable(stretch));
+            const qsizetype elsewhere = text.indexOf(stretch, (from + 1) % (text.size() + 1));
+            if (elsewhere >= 0)
+                QVERIFY2(buffer.holdsAt(elsewhere, from, length), qPrintable(stretch));
             for (qsizetype changed = 0; changed < length; ++changed) {
                 QString other = stretch;
                 other[changed] = u'?';
@@ -420,6 +483,8 @@ void TextBufferTest::holdsAtComparesAcrossTheGap()
         }
     }
     QVERIFY(!buffer.holdsAt(5, u"efg"));
+    QVERIFY(!buffer.holdsAt(0, 1, 3));
+    QVERIFY(!buffer.holdsAt(5, 4, 3));
 }
 
 void TextBufferTest::readsStayWithinTheText_data()
