@@ -243,17 +243,6 @@ private:
     };
 
     // Editing is the model's (TextEditModel.cpp); the view follows its edits.
-    void replace(qsizetype from, qsizetype to, const TextEditModel::Insertion &text, UndoStep::Kind kind)
-    {
-        m_model.replace(from, to, text, kind);
-    }
-    void replaceWithIncoming(qsizetype from, qsizetype to, const QString &text, UndoStep::Kind kind)
-    {
-        m_model.replaceWithIncoming(from, to, text, kind);
-    }
-    QString incomingText(const QString &text) const { return m_model.incomingText(text); }
-    void typeText(const QString &text) { m_model.typeText(text); }
-    void erase(qsizetype from, qsizetype to, UndoStep::Kind kind) { m_model.erase(from, to, kind); }
     // Within an edit, before the text changes: the rows it lays out anew.
     void replacing(qsizetype from, qsizetype to);
     // Within an edit: the rows and the sideways range follow the new units,
@@ -265,7 +254,6 @@ private:
     void assigned(const TextBuffer &previous);
 
     // Moving through the text.
-    qsizetype characterPosition(qsizetype position) const { return m_model.characterPosition(position); }
     qsizetype nextPosition(qsizetype position) const;
     qsizetype previousPosition(qsizetype position) const;
     qsizetype visualNeighbour(qsizetype position, Qt::Key arrow) const;
@@ -375,10 +363,12 @@ private:
     // Looks through every row in idle time: a row short in units may be
     // wide (tabs, wide characters). Where the look goes on, -1 once done,
     // and the advances of the Latin-1 characters in the font (0 for those
-    // only a layout can measure), found at the first look after a new font.
+    // only a layout can measure, a tab's stop for a tab) and the widest of
+    // them, found at the first look after a new font.
     QBasicTimer m_scanTimer;
     qsizetype m_scanFrom = -1;
     std::vector<qreal> m_advances;
+    qreal m_widestAdvance = 0;
     // Where Up and Down aim, kept across vertical moves.
     qreal m_column = -1;
     Composition m_composition;

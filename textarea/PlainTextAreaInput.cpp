@@ -50,25 +50,25 @@ try {
         undo();
     } else if (moveCaret(event)) {
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        typeText(m_model.lineBreak());
+        m_model.typeText(m_model.lineBreak());
     } else if (event->key() == Qt::Key_Backspace) {
         if (selectionLength() > 0)
-            erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
+            m_model.erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
         else if (control)
-            erase(TextWords::previousStart(m_buffer, m_caret), m_caret, UndoStep::Kind::Other);
+            m_model.erase(TextWords::previousStart(m_buffer, m_caret), m_caret, UndoStep::Kind::Other);
         else
-            erase(TextClusters::backspaceStart(m_buffer, m_caret), m_caret, UndoStep::Kind::Erasing);
+            m_model.erase(TextClusters::backspaceStart(m_buffer, m_caret), m_caret, UndoStep::Kind::Erasing);
     } else if (event->key() == Qt::Key_Delete && (plain || control)) {
         if (selectionLength() > 0)
-            erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
+            m_model.erase(selectionStart(), selectionStart() + selectionLength(), UndoStep::Kind::Other);
         else if (control)
-            erase(m_caret, TextWords::nextStart(m_buffer, m_caret), UndoStep::Kind::Other);
+            m_model.erase(m_caret, TextWords::nextStart(m_buffer, m_caret), UndoStep::Kind::Other);
         else
-            erase(m_caret, TextClusters::endAfter(m_buffer, m_caret), UndoStep::Kind::Erasing);
+            m_model.erase(m_caret, TextClusters::endAfter(m_buffer, m_caret), UndoStep::Kind::Erasing);
     } else if (event->key() == Qt::Key_Insert && plain) {
         setOverwriteMode(!overwriteMode());
     } else if (isTypedText(*event)) {
-        typeText(event->text());
+        m_model.typeText(event->text());
     } else {
         event->ignore();
         return;

@@ -90,7 +90,7 @@ void PlainTextArea::setComposition(const QInputMethodEvent &event)
 // left out changes nothing.
 void PlainTextArea::commitInput(const QString &commit, qsizetype replacementStart, qsizetype replacementLength)
 {
-    const QString text = incomingText(commit);
+    const QString text = m_model.incomingText(commit);
     if (text.isEmpty() && replacementLength == 0)
         return;
     const qsizetype caret = selectionStart();
@@ -99,7 +99,7 @@ void PlainTextArea::commitInput(const QString &commit, qsizetype replacementStar
     // 1 where a position, counted without the selection, parts a pair.
     const auto partsPair = [&](qsizetype position) {
         const qsizetype at = position <= caret ? position : position + selected;
-        return at - characterPosition(at);
+        return at - m_model.characterPosition(at);
     };
     qsizetype spanStart = qBound<qsizetype>(0, caret + replacementStart, rest);
     qsizetype spanEnd = qBound(spanStart, spanStart + replacementLength, rest);
@@ -113,7 +113,7 @@ void PlainTextArea::commitInput(const QString &commit, qsizetype replacementStar
     if (spanEnd < caret)
         replacement += textBetween(spanEnd, caret);
     const bool typed = replacementStart == 0 && replacementLength == 0;
-    replace(qMin(spanStart, caret), qMax(spanEnd, caret) + selected, replacement,
+    m_model.replace(qMin(spanStart, caret), qMax(spanEnd, caret) + selected, replacement,
             typed ? UndoStep::Kind::Typing : UndoStep::Kind::Other);
     if (spanStart > caret)
         select(caret, caret);
@@ -169,7 +169,7 @@ std::pair<qsizetype, qsizetype> PlainTextArea::surroundingRange() const
 qsizetype PlainTextArea::clusterStart(qsizetype position, qsizetype floor) const
 {
     const qsizetype start = TextClusters::startAtOrBefore(m_buffer, position, floor, m_buffer.size());
-    return start >= 0 ? start : characterPosition(position);
+    return start >= 0 ? start : m_model.characterPosition(position);
 }
 
 // Where the caret shows at `position`, in the area's coordinates.

@@ -192,7 +192,7 @@ void PlainTextArea::startDrag()
     const TextAreaMimeData *dragged = m_model.dragData();
     if (action == Qt::MoveAction && dragged && dragged->model() == &m_model) {
         try {
-            erase(from, to, UndoStep::Kind::Other);
+            m_model.erase(from, to, UndoStep::Kind::Other);
         } catch (const std::bad_alloc &) {
             emit outOfMemory();
         }
@@ -265,7 +265,7 @@ try {
     const Qt::DropAction action = dropActionFor(*event);
     event->setDropAction(action);
     event->accept();
-    const qsizetype position = characterPosition(positionAt(event->position().toPoint()));
+    const qsizetype position = m_model.characterPosition(positionAt(event->position().toPoint()));
     const auto *own = qobject_cast<const TextAreaMimeData *>(event->mimeData());
     if (action == Qt::MoveAction && isOwnDrag(own))
         moveText(own->from(), own->to(), position);
@@ -310,10 +310,10 @@ void PlainTextArea::moveText(qsizetype from, qsizetype to, qsizetype target)
     }
     const QString moved = textBetween(from, to);
     if (target < from) {
-        replace(target, to, moved + textBetween(target, from), UndoStep::Kind::Other);
+        m_model.replace(target, to, moved + textBetween(target, from), UndoStep::Kind::Other);
         select(target, target + moved.size());
     } else {
-        replace(from, target, textBetween(to, target) + moved, UndoStep::Kind::Other);
+        m_model.replace(from, target, textBetween(to, target) + moved, UndoStep::Kind::Other);
         select(target - moved.size(), target);
     }
 }
@@ -321,7 +321,7 @@ void PlainTextArea::moveText(qsizetype from, qsizetype to, qsizetype target)
 void PlainTextArea::insertAt(qsizetype position, const QString &text)
 {
     const qsizetype length = textLength();
-    replaceWithIncoming(position, position, text, UndoStep::Kind::Other);
+    m_model.replaceWithIncoming(position, position, text, UndoStep::Kind::Other);
     select(position, position + textLength() - length);
 }
 
@@ -357,8 +357,8 @@ try {
     const QString text = clipboard->text(QClipboard::Selection);
     if (text.isEmpty())
         return;
-    const qsizetype position = characterPosition(positionAt(point));
-    replaceWithIncoming(position, position, text, UndoStep::Kind::Other);
+    const qsizetype position = m_model.characterPosition(positionAt(point));
+    m_model.replaceWithIncoming(position, position, text, UndoStep::Kind::Other);
 } catch (const std::bad_alloc &) {
     emit outOfMemory();
 }

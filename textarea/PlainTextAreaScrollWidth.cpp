@@ -5,15 +5,18 @@
 // out the whole text, so only the rows longest in units are measured then:
 // the widest row of a text is nearly always among them. With a proportional
 // font, tabs or wide characters, a row shorter in units may be wider than
-// all of them; the rows are looked through for one in idle time, a slice
-// at a time, and a row laid out in view widens the range too.
+// all of them; the rows that hold a tab, a control character or a
+// character beyond Latin-1 are looked through in idle time, a slice at a
+// time, and a row laid out in view widens the range too.
 #include "PlainTextArea.h"
 
 #include <QDeadlineTimer>
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -22,11 +25,82 @@ constexpr qsizetype kMeasuredRows = 8;
 // How long after an edit that shrank the widest row the whole text is
 // looked through again, so that erasing in it costs nothing per key.
 constexpr int kRemeasureDelay = 300;
-// How long the area is idle (no edit, no new text) before the rows are
-// looked through, and how long one look lasts before the area takes its
-// events again.
-constexpr int kScanPause = 300;
+// How long one slice of the look through the rows lasts before the area
+// takes its events again, and how many units it searches between two
+// glances at the clock.
 constexpr int kScanSlice = 4;
+constexpr qsizetype kScanStretch = 1024 * 1024;
+// Room for kerning above the sum of a row's advances.
+constexpr qreal kKerning = 1.02;
+
+// The sum of the advances of `count` units, 0 for a unit the table does
+// not measure, and whether every unit has one. A plain loop over the units
+// where they lie, with no copy.
+template<typename Unit>
+std::pair<qreal, bool> sumOfUnitAdvances(const Unit *units, qsizetype count, const std::vector<qreal> &advances)
+{
+    qreal width = 0;
+    bool unmeasured = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qreal advance = units[i] < advances.size() ? advances[units[i]] : 0;
+        width += advance;
+        unmeasured |= advance == 0;
+    }
+    return {width, !unmeasured};
+}
+
+std::pair<qreal, bool> sumOfAdvances(QLatin1StringView side, const std::vector<qreal> &advances)
+{
+    return sumOfUnitAdvances(reinterpret_cast<const uchar *>(side.data()), side.size(), advances);
+}
+
+std::pair<qreal, bool> sumOfAdvances(QStringView side, const std::vector<qreal> &advances)
+{
+    return sumOfUnitAdvances(side.utf16(), side.size(), advances);
+}
+
+// Whether a unit can make its row wider than its units' count of letters
+// would: a tab, a control character (shown as a box) or a unit beyond
+// Latin-1 (wide characters, emoji, other scripts).
+template<typename Unit>
+bool widensRow(Unit unit)
+{
+    const bool control = (unit < 0x20 && unit != u'\n' && unit != u'\r') || (unit >= 0x7F && unit < 0xA0);
+    if constexpr (sizeof(Unit) > 1)
+        return control || unit >= 0x100;
+    return control;
+}
+
+// The offset of the first such unit, or `count`: blocks of units are
+// tested whole, which the compiler runs many units at a time.
+template<typename Unit>
+qsizetype firstWideningUnit(const Unit *units, qsizetype count)
+{
+    constexpr qsizetype kBlock = 64;
+    qsizetype i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        bool found = false;
+        for (qsizetype k = 0; k < kBlock; ++k)
+            found |= widensRow(units[i + k]);
+        if (found)
+            break;
+    }
+    for (; i < count; ++i) {
+        if (widensRow(units[i]))
+            return i;
+    }
+    return count;
+}
+
+qsizetype firstWideningUnit(QLatin1StringView side)
+{
+    return firstWideningUnit(reinterpret_cast<const uchar *>(side.data()), side.size());
+}
+
+qsizetype firstWideningUnit(QStringView side)
+{
+    return firstWideningUnit(side.utf16(), side.size());
+}
 
 } // namespace
 
@@ -47,7 +121,7 @@ void PlainTextArea::measureWidestRows()
     });
     updateScrollBars();
     m_scanFrom = 0;
-    m_scanTimer.start(kScanPause, this);
+    m_scanTimer.start(0, this);
 }
 
 // After an edit: only the rows that hold the new text are measured. When
@@ -74,9 +148,9 @@ void PlainTextArea::widthAfterEdit(qsizetype from, qsizetype removed, qsizetype 
     scanAfterEdit(from, removed, inserted);
 }
 
-// The look through the rows waits while the user edits, and goes on where
-// it was in the text. Rows of new text it has passed are looked through
-// again when the edit measured only some of them.
+// The look through the rows goes on where it was in the text after an
+// edit. Rows of new text it has passed are looked through again when the
+// edit measured only some of them.
 void PlainTextArea::scanAfterEdit(qsizetype from, qsizetype removed, qsizetype inserted)
 {
     const bool manyRows = m_rows.rowOf(from + inserted) - m_rows.rowOf(from) >= kMeasuredRows;
@@ -87,12 +161,14 @@ void PlainTextArea::scanAfterEdit(qsizetype from, qsizetype removed, qsizetype i
     if (manyRows && (m_scanFrom < 0 || m_scanFrom > from))
         m_scanFrom = from;
     if (m_scanFrom >= 0)
-        m_scanTimer.start(kScanPause, this);
+        m_scanTimer.start(0, this);
 }
 
-// One slice of the look: each row is laid out only when the advances of its
-// characters could make it wider than the range, so most rows of a text
-// cost a read of their units.
+// One slice of the look. A row of Latin-1 letters alone is about as wide
+// as its count of units makes it, which the longest rows measured already
+// tell; the look goes from one unit that can widen its row to the next,
+// and only such a row is measured: from its characters' advances where
+// they tell, else laid out.
 void PlainTextArea::scanRowWidths()
 {
     if (m_advances.empty()) {
@@ -102,20 +178,34 @@ void PlainTextArea::scanRowWidths()
             if (unit < 0x7F || unit >= 0xA0)
                 m_advances[unit] = metrics.horizontalAdvance(QChar(unit));
         }
+        // A tab takes a whole stop at most.
+        m_advances[u'\t'] = m_tabStop;
+        m_widestAdvance = *std::max_element(m_advances.cbegin(), m_advances.cend());
     }
     const QDeadlineTimer slice(kScanSlice);
-    const qsizetype rows = m_rows.count();
-    qsizetype index = m_rows.rowOf(m_scanFrom);
-    for (; index < rows && !slice.hasExpired(); ++index) {
-        const TextRows::Row row = m_rows.row(index);
-        if (widthAtMost(row) <= m_scrollWidth)
+    const qsizetype size = m_buffer.size();
+    qsizetype position = m_scanFrom;
+    while (position < size && !slice.hasExpired()) {
+        const qsizetype end = qMin(size, position + kScanStretch);
+        qsizetype found = end;
+        m_buffer.forEachSide(position, end, [&found, end](auto side, qsizetype start) {
+            if (found == end)
+                found = start + firstWideningUnit(side);
+        });
+        if (found == end) {
+            position = end;
             continue;
-        // Laid out apart from the rows in view, and let go at once.
-        const auto layout = layOut(m_marks.display(textBetween(row.start, row.end), -1, 0));
-        noteRowWidth(row.start, row.end, rowWidth(*layout));
+        }
+        const TextRows::Row row = m_rows.row(m_rows.rowOf(found));
+        if (widthAtMost(row) > m_scrollWidth) {
+            // Laid out apart from the rows in view, and let go at once.
+            const auto layout = layOut(m_marks.display(textBetween(row.start, row.end), -1, 0));
+            noteRowWidth(row.start, row.end, rowWidth(*layout));
+        }
+        position = qMax(row.end, found + 1);
     }
-    if (index < rows) {
-        m_scanFrom = m_rows.row(index).start;
+    if (position < size) {
+        m_scanFrom = position;
         m_scanTimer.start(0, this);
     } else {
         m_scanFrom = -1;
@@ -127,20 +217,21 @@ void PlainTextArea::scanRowWidths()
 // As wide as a row can be from its characters' advances, a tab taking a
 // whole stop, with room for kerning; without bound for a row with a
 // character only its layout can measure (beyond Latin-1, a control
-// character shown as a box).
+// character shown as a box). A row too short to pass the range even with
+// the widest advance of all costs no read.
 qreal PlainTextArea::widthAtMost(const TextRows::Row &row) const
 {
+    const qreal widest = qreal(row.end - row.start) * m_widestAdvance * kKerning + 2;
+    if (widest <= m_scrollWidth)
+        return widest;
     qreal width = 0;
     bool measurable = true;
-    m_buffer.read(row.start, row.end, [&](QStringView piece) {
-        for (const QChar character : piece) {
-            const char16_t unit = character.unicode();
-            const qreal advance = unit == u'\t' ? m_tabStop : unit < 0x100 ? m_advances[unit] : 0;
-            width += advance;
-            measurable = measurable && advance > 0;
-        }
+    m_buffer.forEachSide(row.start, row.end, [&](auto side, qsizetype) {
+        const auto [sum, measured] = sumOfAdvances(side, m_advances);
+        width += sum;
+        measurable = measurable && measured;
     });
-    return measurable ? width * 1.02 + 2 : std::numeric_limits<qreal>::infinity();
+    return measurable ? width * kKerning + 2 : std::numeric_limits<qreal>::infinity();
 }
 
 // Through the layout cache: the row an edit measures is the one the caret

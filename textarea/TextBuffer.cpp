@@ -60,16 +60,6 @@ void widenInto(char16_t *to, const uchar *from, qsizetype count)
         to[i] = from[i];
 }
 
-QStringView viewOf(const char16_t *units, qsizetype count)
-{
-    return QStringView(units, count);
-}
-
-QLatin1StringView viewOf(const uchar *units, qsizetype count)
-{
-    return QLatin1StringView(reinterpret_cast<const char *>(units), count);
-}
-
 const char16_t *unitsOf(QStringView view)
 {
     return view.utf16();
@@ -113,19 +103,6 @@ void TextBuffer::Release::operator()(char *data) const
     }
 #endif
     delete[] data;
-}
-
-template<typename Use>
-void TextBuffer::forEachSide(qsizetype from, qsizetype to, Use &&use) const
-{
-    withUnits([&](const auto *data) {
-        if (from < m_gapStart && from < to)
-            use(viewOf(data + from, qMin(to, m_gapStart) - from), from);
-        if (to > m_gapStart && from < to) {
-            const qsizetype start = qMax(from, m_gapStart);
-            use(viewOf(data + start + gapLength(), to - start), start);
-        }
-    });
 }
 
 QString TextBuffer::mid(qsizetype from, qsizetype length, EditProgress *progress) const

@@ -68,6 +68,24 @@ public:
     // piece never ends inside a surrogate pair and is valid during its call
     // only. The gap stays where it is.
     void read(qsizetype from, qsizetype to, const std::function<void(QStringView piece)> &use) const;
+    // Calls `use(view, start)` for each side of the gap that holds units
+    // from `from` to `to`, as they lie: a QLatin1StringView in a one-byte
+    // text, a QStringView in a two-byte one. Nothing is copied, and a
+    // surrogate pair may be parted between the two.
+    template<typename Use>
+    void forEachSide(qsizetype from, qsizetype to, Use &&use) const
+    {
+        from = qBound<qsizetype>(0, from, m_size);
+        to = qBound(from, to, m_size);
+        withUnits([&](const auto *data) {
+            if (from < m_gapStart && from < to)
+                use(sideOf(data + from, qMin(to, m_gapStart) - from), from);
+            if (to > m_gapStart && from < to) {
+                const qsizetype start = qMax(from, m_gapStart);
+                use(sideOf(data + start + gapLength(), to - start), start);
+            }
+        });
+    }
     // Hands the whole text to `use` as one string, valid during that call
     // only: a wide text lends its units (the gap moves to the end), a narrow
     // one (or any while an edit tells its progress) is widened into a copy.
@@ -142,16 +160,17 @@ private:
     {
         return reinterpret_cast<Unit *>(m_data.get());
     }
+    static QStringView sideOf(const char16_t *units, qsizetype count) { return QStringView(units, count); }
+    static QLatin1StringView sideOf(const uchar *units, qsizetype count)
+    {
+        return QLatin1StringView(reinterpret_cast<const char *>(units), count);
+    }
     // Calls `use` with the storage as units of their width.
     template<typename Use>
     decltype(auto) withUnits(Use &&use) const
     {
         return m_wide ? use(units<char16_t>()) : use(units<uchar>());
     }
-    // Calls `use(view, start)` for each side of the gap that holds units
-    // from `from` to `to`, as a QLatin1StringView or a QStringView.
-    template<typename Use>
-    void forEachSide(qsizetype from, qsizetype to, Use &&use) const;
     // The units from `from` to `to`, two bytes each, into `out`: a stretch
     // within the text.
     void copyOut(qsizetype from, qsizetype to, char16_t *out) const;
