@@ -14,6 +14,10 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -65,26 +69,55 @@ std::pair<qreal, bool> sumOfAdvances(QStringView side, const std::vector<qreal> 
 template<typename Unit>
 bool widensRow(Unit unit)
 {
-    const bool control = (unit < 0x20 && unit != u'\n' && unit != u'\r') || (unit >= 0x7F && unit < 0xA0);
+    const unsigned value = unit;
+    const bool control = (value < 0x20 && value != u'\n' && value != u'\r') || (value >= 0x7F && value < 0xA0);
     if constexpr (sizeof(Unit) > 1)
-        return control || unit >= 0x100;
+        return control || value >= 0x100;
     return control;
 }
 
-// The offset of the first such unit, or `count`: blocks of units are
-// tested whole, which the compiler runs many units at a time.
+// The offset of the first such unit, or `count`. Sixteen bytes of units
+// are tested at a time where the processor can, as the line breaks are
+// looked for: a text of plain letters is passed at the speed of memory.
 template<typename Unit>
 qsizetype firstWideningUnit(const Unit *units, qsizetype count)
 {
-    constexpr qsizetype kBlock = 64;
+    static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2);
     qsizetype i = 0;
-    for (; i + kBlock <= count; i += kBlock) {
-        bool found = false;
-        for (qsizetype k = 0; k < kBlock; ++k)
-            found |= widensRow(units[i + k]);
-        if (found)
+#if defined(__SSE2__)
+    constexpr qsizetype kPerBlock = qsizetype(sizeof(__m128i) / sizeof(Unit));
+    const __m128i zero = _mm_setzero_si128();
+    const auto same = [](__m128i block, unsigned value) {
+        if constexpr (sizeof(Unit) == 1)
+            return _mm_cmpeq_epi8(block, _mm_set1_epi8(char(value)));
+        else
+            return _mm_cmpeq_epi16(block, _mm_set1_epi16(short(value)));
+    };
+    // Whether each unit is at most `most`; and each unit less `first`,
+    // wrapping round, so that a range of values is one such test.
+    const auto atMost = [&](__m128i block, unsigned most) {
+        if constexpr (sizeof(Unit) == 1)
+            return same(_mm_subs_epu8(block, _mm_set1_epi8(char(most))), 0);
+        else
+            return same(_mm_subs_epu16(block, _mm_set1_epi16(short(most))), 0);
+    };
+    const auto less = [](__m128i block, unsigned first) {
+        if constexpr (sizeof(Unit) == 1)
+            return _mm_sub_epi8(block, _mm_set1_epi8(char(first)));
+        else
+            return _mm_sub_epi16(block, _mm_set1_epi16(short(first)));
+    };
+    for (; i + kPerBlock <= count; i += kPerBlock) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i breaks = _mm_or_si128(same(block, '\n'), same(block, '\r'));
+        __m128i widening = _mm_or_si128(_mm_andnot_si128(breaks, atMost(block, 0x1F)), atMost(less(block, 0x7F), 0x20));
+        if constexpr (sizeof(Unit) == 2)
+            widening = _mm_or_si128(widening, _mm_xor_si128(_mm_cmpeq_epi16(_mm_srli_epi16(block, 8), zero),
+                                                            _mm_cmpeq_epi16(zero, zero)));
+        if (_mm_movemask_epi8(widening) != 0)
             break;
     }
+#endif
     for (; i < count; ++i) {
         if (widensRow(units[i]))
             return i;

@@ -1765,42 +1765,63 @@ void TextAreaTest::typingWidensTheRangeInSteps()
 void TextAreaTest::rangeFindsWideRowsShortInUnits_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("assigned") << QStringLiteral("assigned");
-    QTest::newRow("loaded") << QStringLiteral("loaded");
-    QTest::newRow("pasted") << QStringLiteral("pasted");
-    QTest::newRow("typed above it meanwhile") << QStringLiteral("typed");
+    QTest::addColumn<QString>("wide");
+    // Whether the text is kept two bytes a unit (a character beyond Latin-1
+    // above the wide row).
+    QTest::addColumn<bool>("twoBytes");
+    const QString tabs(100, u'\t');
+    QTest::newRow("tabs, assigned") << QStringLiteral("assigned") << tabs << false;
+    QTest::newRow("tabs, loaded") << QStringLiteral("loaded") << tabs << false;
+    QTest::newRow("tabs, pasted") << QStringLiteral("pasted") << tabs << false;
+    QTest::newRow("tabs, typed above it meanwhile") << QStringLiteral("typed") << tabs << false;
+    QTest::newRow("tabs, two bytes a unit") << QStringLiteral("assigned") << tabs << true;
+    QTest::newRow("control characters") << QStringLiteral("assigned") << QString(60, u'\x01') << false;
+    QTest::newRow("Latin-1 controls, two bytes a unit") << QStringLiteral("assigned") << QString(60, u'\x85') << true;
 }
 
-// A row of 100 tabs, shorter in units than hundreds of narrow lines around
-// it, widens the sideways range without ever being shown: the rows are
-// looked through while the area is idle.
+// A row short in units but wide (tabs, control characters shown as boxes),
+// among hundreds of longer lines of narrow letters, widens the sideways
+// range to its own width without ever being shown: the rows are looked
+// through while the area is idle.
 void TextAreaTest::rangeFindsWideRowsShortInUnits()
 {
     QFETCH(QString, how);
+    QFETCH(QString, wide);
+    QFETCH(bool, twoBytes);
     const QString narrow = (QString(120, u'i') + QStringLiteral("\r\n")).repeated(300);
-    const QString tabs = QString(100, u'\t') + QStringLiteral("\r\n");
-    const QString text = narrow + tabs + narrow;
-    QScrollBar *sideways = area->horizontalScrollBar();
+    const QString wideRow = wide + QStringLiteral("\r\n");
+    const QString first = twoBytes ? QStringLiteral("\u0101\r\n") + narrow : narrow;
+    const QString text = first + wideRow + narrow;
+    const auto range = [](const PlainTextArea &shown) {
+        return shown.horizontalScrollBar()->maximum() + shown.horizontalScrollBar()->pageStep();
+    };
+    // The width of the wide row alone, measured as the longest row, beside
+    // a vertical scroll bar as the area's.
+    PlainTextArea alone;
+    alone.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    alone.resize(area->size());
+    alone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alone));
+    alone.setText(wideRow);
+    const int wideWidth = range(alone);
     if (how == QLatin1String("loaded")) {
         PlainTextArea::Loader loader;
         loader.append(text);
         QVERIFY(area->takeText(loader));
     } else if (how == QLatin1String("pasted")) {
-        area->setText(narrow);
-        area->setSelectionStart(narrow.size());
-        area->replaceSelection(tabs + narrow);
+        area->setText(first);
+        area->setSelectionStart(first.size());
+        area->replaceSelection(wideRow + narrow);
     } else {
         area->setText(text);
     }
-    const int tabsWide = 100 * area->viewport()->logicalDpiX() / 2;
-    QVERIFY(sideways->maximum() + sideways->pageStep() < tabsWide);
+    QVERIFY(range(*area) < wideWidth);
     if (how == QLatin1String("typed")) {
         area->setFocus();
         QTest::keyClicks(area, QStringLiteral("typed "));
         QTest::keyClick(area, Qt::Key_Return);
     }
-    QTRY_VERIFY(sideways->maximum() + sideways->pageStep() >= tabsWide);
-    QVERIFY(sideways->maximum() + sideways->pageStep() < 2 * tabsWide);
+    QTRY_COMPARE(range(*area), wideWidth);
 }
 
 void TextAreaTest::rowsShareOneBaseline_data()
