@@ -118,7 +118,7 @@ std::unique_ptr<QMimeData> TextEditModel::selectionData()
     return data;
 }
 
-// The area's own text already has whole characters, and most texts only
+// The model's own text already has whole characters, and most texts only
 // the document's breaks: such a stretch goes in as it lies. Data that took
 // its own copy, or whose stretch holds another break, comes in as any text.
 void TextEditModel::replaceSelection(const QMimeData &data)
