@@ -45,6 +45,25 @@ void LineStarts::removeLast()
     --m_count;
 }
 
+template<typename ForEachStart>
+std::vector<LineStarts::Block> LineStarts::blocksFor(qsizetype count, qsizetype firstLine, ForEachStart &&forEachStart)
+{
+    const qsizetype blocks = qMax<qsizetype>(1, (count + kBlockLines - 1) / kBlockLines);
+    const qsizetype perBlock = (count + blocks - 1) / blocks;
+    std::vector<Block> built;
+    built.reserve(size_t(blocks));
+    qsizetype i = 0;
+    forEachStart([&](qsizetype start) {
+        if (built.empty() || qsizetype(built.back().offsets.size()) == perBlock || !fits(built.back(), start)) {
+            built.push_back(Block{start, firstLine + i, newOffsets()});
+            built.back().offsets.reserve(size_t(qMax<qsizetype>(1, qMin(perBlock, count - i))));
+        }
+        built.back().offsets.push_back(quint32(start - built.back().base));
+        ++i;
+    });
+    return built;
+}
+
 void LineStarts::replace(qsizetype first, qsizetype past, const std::vector<qsizetype> &starts, qsizetype delta)
 {
     // The blocks from the one holding the line in front of the replaced ones
@@ -64,25 +83,34 @@ void LineStarts::replace(qsizetype first, qsizetype past, const std::vector<qsiz
             --firstBlock;
     }
 
-    std::vector<qsizetype> lines;
-    lines.reserve(size_t(linesIn(firstBlock, lastBlock) + lineDelta));
-    for (size_t index = firstBlock; index <= lastBlock; ++index) {
-        const Block &block = m_blocks[index];
-        for (size_t k = 0; k < block.offsets.size(); ++k) {
-            const qsizetype line = block.firstLine + qsizetype(k);
-            const qsizetype start = block.base + block.offsets[k];
-            if (line == first)
-                lines.insert(lines.end(), starts.cbegin(), starts.cend());
-            if (line < first)
-                lines.push_back(start);
-            else if (line >= past)
-                lines.push_back(start + delta);
+    // The starts of the rebuilt blocks' lines in order: those in front of
+    // the replaced lines, the new ones, and those behind moved by `delta`.
+    // They are handed to the blocks one at a time, never held in a list of
+    // their own beside them: a paste of millions of lines needs no more.
+    const auto forEachStart = [&](auto &&use) {
+        for (size_t index = firstBlock; index <= lastBlock; ++index) {
+            const Block &block = m_blocks[index];
+            for (size_t k = 0; k < block.offsets.size(); ++k) {
+                const qsizetype line = block.firstLine + qsizetype(k);
+                const qsizetype start = block.base + block.offsets[k];
+                if (line == first) {
+                    for (const qsizetype added : starts)
+                        use(added);
+                }
+                if (line < first)
+                    use(start);
+                else if (line >= past)
+                    use(start + delta);
+            }
         }
-    }
-    // New lines behind the last one.
-    if (first == m_count)
-        lines.insert(lines.end(), starts.cbegin(), starts.cend());
-    std::vector<Block> rebuilt = blocksFor(lines, m_blocks[firstBlock].firstLine);
+        // New lines behind the last one.
+        if (first == m_count) {
+            for (const qsizetype added : starts)
+                use(added);
+        }
+    };
+    std::vector<Block> rebuilt = blocksFor(linesIn(firstBlock, lastBlock) + lineDelta, m_blocks[firstBlock].firstLine,
+                                           forEachStart);
 
     // Every allocation is made: from here on nothing throws.
     m_blocks.reserve(m_blocks.size() + rebuilt.size());
@@ -113,19 +141,3 @@ size_t LineStarts::blockOfLine(qsizetype line) const
     return m_hint;
 }
 
-std::vector<LineStarts::Block> LineStarts::blocksFor(const std::vector<qsizetype> &starts, qsizetype firstLine)
-{
-    const qsizetype count = qsizetype(starts.size());
-    const qsizetype blocks = qMax<qsizetype>(1, (count + kBlockLines - 1) / kBlockLines);
-    const qsizetype perBlock = (count + blocks - 1) / blocks;
-    std::vector<Block> built;
-    built.reserve(size_t(blocks));
-    for (qsizetype i = 0; i < count; ++i) {
-        if (built.empty() || qsizetype(built.back().offsets.size()) == perBlock || !fits(built.back(), starts[size_t(i)])) {
-            built.push_back(Block{starts[size_t(i)], firstLine + i, newOffsets()});
-            built.back().offsets.reserve(size_t(qMin(perBlock, count - i)));
-        }
-        built.back().offsets.push_back(quint32(starts[size_t(i)] - built.back().base));
-    }
-    return built;
-}

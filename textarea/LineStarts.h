@@ -72,9 +72,11 @@ private:
     size_t blockOfLine(qsizetype line) const;
     // Appends a line that starts a block of its own.
     void appendBlock(qsizetype start);
-    // Blocks of at most kBlockLines lines, as even as may be, for `starts`
-    // (the first of them being line `firstLine`).
-    std::vector<Block> blocksFor(const std::vector<qsizetype> &starts, qsizetype firstLine);
+    // Blocks of at most kBlockLines lines, as even as may be, for the
+    // `count` line starts that `forEachStart` hands, in order, to the
+    // function it is given (the first of them being line `firstLine`).
+    template<typename ForEachStart>
+    std::vector<Block> blocksFor(qsizetype count, qsizetype firstLine, ForEachStart &&forEachStart);
     static bool fits(const Block &block, qsizetype start)
     {
         return start - block.base <= qsizetype(std::numeric_limits<quint32>::max());
