@@ -41,7 +41,7 @@ constexpr qreal kKerning = 1.02;
 // not measure, and whether every unit has one. A plain loop over the units
 // where they lie, with no copy.
 template<typename Unit>
-std::pair<qreal, bool> sumOfUnitAdvances(const Unit *units, qsizetype count, const std::vector<qreal> &advances)
+std::pair<qreal, bool> sumOfAdvances(const Unit *units, qsizetype count, const std::vector<qreal> &advances)
 {
     qreal width = 0;
     bool unmeasured = false;
@@ -51,16 +51,6 @@ std::pair<qreal, bool> sumOfUnitAdvances(const Unit *units, qsizetype count, con
         unmeasured |= advance == 0;
     }
     return {width, !unmeasured};
-}
-
-std::pair<qreal, bool> sumOfAdvances(QLatin1StringView side, const std::vector<qreal> &advances)
-{
-    return sumOfUnitAdvances(reinterpret_cast<const uchar *>(side.data()), side.size(), advances);
-}
-
-std::pair<qreal, bool> sumOfAdvances(QStringView side, const std::vector<qreal> &advances)
-{
-    return sumOfUnitAdvances(side.utf16(), side.size(), advances);
 }
 
 // Whether a unit can make its row wider than its units' count of letters
@@ -123,16 +113,6 @@ qsizetype firstWideningUnit(const Unit *units, qsizetype count)
             return i;
     }
     return count;
-}
-
-qsizetype firstWideningUnit(QLatin1StringView side)
-{
-    return firstWideningUnit(reinterpret_cast<const uchar *>(side.data()), side.size());
-}
-
-qsizetype firstWideningUnit(QStringView side)
-{
-    return firstWideningUnit(side.utf16(), side.size());
 }
 
 } // namespace
@@ -223,7 +203,7 @@ void PlainTextArea::scanRowWidths()
         qsizetype found = end;
         m_buffer.forEachSide(position, end, [&found, end](auto side, qsizetype start) {
             if (found == end)
-                found = start + firstWideningUnit(side);
+                found = start + firstWideningUnit(TextBuffer::unitsOf(side), side.size());
         });
         if (found == end) {
             position = end;
@@ -260,7 +240,7 @@ qreal PlainTextArea::widthAtMost(const TextRows::Row &row) const
     qreal width = 0;
     bool measurable = true;
     m_buffer.forEachSide(row.start, row.end, [&](auto side, qsizetype) {
-        const auto [sum, measured] = sumOfAdvances(side, m_advances);
+        const auto [sum, measured] = sumOfAdvances(TextBuffer::unitsOf(side), side.size(), m_advances);
         width += sum;
         measurable = measurable && measured;
     });

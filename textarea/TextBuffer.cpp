@@ -60,16 +60,6 @@ void widenInto(char16_t *to, const uchar *from, qsizetype count)
         to[i] = from[i];
 }
 
-const char16_t *unitsOf(QStringView view)
-{
-    return view.utf16();
-}
-
-const uchar *unitsOf(QLatin1StringView view)
-{
-    return reinterpret_cast<const uchar *>(view.data());
-}
-
 #ifdef Q_OS_LINUX
 size_t mappedBytes(size_t bytes)
 {

@@ -86,6 +86,9 @@ public:
             }
         });
     }
+    // The units a side (or any view) points at, a byte or two bytes each.
+    static const uchar *unitsOf(QLatin1StringView side) { return reinterpret_cast<const uchar *>(side.data()); }
+    static const char16_t *unitsOf(QStringView side) { return side.utf16(); }
     // Hands the whole text to `use` as one string, valid during that call
     // only: a wide text lends its units (the gap moves to the end), a narrow
     // one (or any while an edit tells its progress) is widened into a copy.
