@@ -532,24 +532,27 @@ void TextBuffer::replaceWith(qsizetype from, qsizetype length, const Units &text
         const char16_t last = unitAt(position - 1);
         return last == u'\n' || (last == u'\r' && (position == newSize || unitAt(position) != u'\n'));
     };
-    std::vector<qsizetype> found;
+    // The new starts go to the index as the scan finds them: a paste of
+    // millions of lines keeps no list of them.
     const qsizetype scanEnd = qMin(end + 1, newSize);
-    if (from >= 1 && startsLine(from))
-        found.push_back(from);
-    for (qsizetype stretch = 0; stretch + 1 < text.size(); stretch += kEditStretch) {
-        const qsizetype stretchEnd = qMin(stretch + kEditStretch, text.size() - 1);
-        text.forEachBreakUnit(stretch, stretchEnd, [&](qsizetype i) {
-            if (text.at(i) == u'\n' || text.at(i + 1) != u'\n')
-                found.push_back(from + i + 1);
-        });
-        advance((stretchEnd - stretch) * EditProgress::kIndex);
-    }
-    for (qsizetype position = qMax(end, from + 1); position <= scanEnd; ++position) {
-        if (startsLine(position))
-            found.push_back(position);
-    }
+    const auto forEachNewStart = [&](const std::function<void(qsizetype)> &found) {
+        if (from >= 1 && startsLine(from))
+            found(from);
+        for (qsizetype stretch = 0; stretch + 1 < text.size(); stretch += kEditStretch) {
+            const qsizetype stretchEnd = qMin(stretch + kEditStretch, text.size() - 1);
+            text.forEachBreakUnit(stretch, stretchEnd, [&](qsizetype i) {
+                if (text.at(i) == u'\n' || text.at(i + 1) != u'\n')
+                    found(from + i + 1);
+            });
+            advance((stretchEnd - stretch) * EditProgress::kIndex);
+        }
+        for (qsizetype position = qMax(end, from + 1); position <= scanEnd; ++position) {
+            if (startsLine(position))
+                found(position);
+        }
+    };
     const qsizetype firstLine = lineOf(qMax<qsizetype>(from - 1, 0));
-    m_lines.replace(firstLine + 1, lineOf(from + length + 1) + 1, found, delta);
+    m_lines.replace(firstLine + 1, lineOf(from + length + 1) + 1, forEachNewStart, delta);
 
     text.writeTo(*this, from, 0, inFront);
     m_gapStart = end;

@@ -1,5 +1,6 @@
 #include "textarea/IntBounds.h"
 #include "textarea/LineBlockMemory.h"
+#include "textarea/LineStarts.h"
 #include "textarea/RowCache.h"
 #include "textarea/TextBuffer.h"
 #include "textarea/TextRows.h"
@@ -23,6 +24,8 @@ private slots:
     void linesFollowRandomEdits();
     void randomEditsAcrossBlocksAndWidths_data();
     void randomEditsAcrossBlocksAndWidths();
+    void linesOfEveryLengthAreIndexed();
+    void linesAddedToFullBlocksAreSharedOut();
     void largeTextKeepsItsUnitsAsItGrowsAndWidens();
     void lineBlocksAreCutFromPiecesAndGivenBack();
     void piecesAppendedMakeTheText();
@@ -300,6 +303,83 @@ void TextBufferTest::randomEditsAcrossBlocksAndWidths()
 
 // A text large enough for the storage of large texts grows and turns wide
 // where it lies, its units on both sides of the gap kept.
+// The index keeps a line's length in one byte below 128 units and in more
+// above: lines around each such size, empty ones and one of 2 MB, loaded in
+// pieces and then joined, split, copied and cut by thousands of lines.
+void TextBufferTest::linesOfEveryLengthAreIndexed()
+{
+    const qsizetype lengths[] = {0, 1, 126, 127, 128, 129, 300, 200};
+    const QString breaks[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")};
+    QString text;
+    for (int line = 0; line < 10000; ++line) {
+        const qsizetype length = line == 5000 ? 2 * 1024 * 1024 + 3
+                                 : line % 500 == 7 ? 16383 + line / 500 % 2
+                                                   : lengths[line % std::size(lengths)];
+        text += QString(length, QLatin1Char('a' + line % 26)) + breaks[line % std::size(breaks)];
+    }
+    TextBuffer buffer;
+    QRandomGenerator random(29);
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype length = qMin<qsizetype>(random.bounded(1, 70000), text.size() - from);
+        buffer.append(QLatin1StringView(QStringView(text).sliced(from, length).toLatin1()));
+        from += length;
+    }
+    QCOMPARE(compareLines(buffer, text), QString());
+
+    for (int step = 0; step < 24; ++step) {
+        const qsizetype from = random.bounded(int(text.size()));
+        switch (step % 4) {
+        case 0: {
+            // Two lines joined into one.
+            const qsizetype at = text.indexOf(u'\n', from);
+            if (at < 0)
+                continue;
+            buffer.replace(at, 1, QString());
+            text.remove(at, 1);
+            break;
+        }
+        case 1:
+            buffer.replace(from, 0, QStringLiteral("\r\n"));
+            text.insert(from, QStringLiteral("\r\n"));
+            break;
+        case 2: {
+            const qsizetype source = random.bounded(int(text.size()));
+            const qsizetype length = qMin<qsizetype>(600000, text.size() - source);
+            buffer.replaceWithCopy(from, 0, source, length);
+            text.insert(from, text.mid(source, length));
+            break;
+        }
+        default: {
+            const qsizetype length = qMin<qsizetype>(600000, text.size() - from);
+            buffer.replace(from, length, QString());
+            text.remove(from, length);
+            break;
+        }
+        }
+        QVERIFY2(compareLines(buffer, text).isEmpty(),
+                 qPrintable(QStringLiteral("step %1: %2").arg(step).arg(compareLines(buffer, text))));
+    }
+}
+
+// Enter pressed line after line in a full block adds a line to it each
+// time: the lines are shared out between the blocks, where a full block
+// and one of the line left over would make a trail of blocks of a line.
+void TextBufferTest::linesAddedToFullBlocksAreSharedOut()
+{
+    LineStarts index;
+    constexpr qsizetype kLines = 4 * LineStarts::kBlockLines;
+    for (qsizetype line = 1; line < kLines; ++line)
+        index.append(line * 10);
+    for (qsizetype enter = 0; enter < 3000; ++enter) {
+        const qsizetype line = LineStarts::kBlockLines / 2 + 2 * enter;
+        const qsizetype position = index.at(line) + 5;
+        index.replace(line + 1, line + 1, [&](const auto &found) { found(position + 1); }, 1);
+    }
+    QCOMPARE(index.count(), kLines + 3000);
+    QCOMPARE(index.at(kLines + 2999), (kLines - 1) * 10 + 3000);
+    QVERIFY2(index.blockCount() <= 8, qPrintable(QString::number(index.blockCount())));
+}
+
 void TextBufferTest::largeTextKeepsItsUnitsAsItGrowsAndWidens()
 {
     QString text(5'000'000, Qt::Uninitialized);
