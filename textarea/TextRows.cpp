@@ -33,15 +33,16 @@ bool TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted, b
     while (past != m_longLines.end() && past->line <= lastLine - lineDelta)
         ++past;
 
+    // The lines are walked, not looked up one by one: a paste may bring
+    // millions.
     LongLines fresh;
-    for (qsizetype line = firstLine; line <= lastLine; ++line) {
+    m_buffer.forEachLine(firstLine, lastLine, [&](qsizetype line, qsizetype lineStart, qsizetype next) {
+        const qsizetype lineEnd = m_buffer.lineEnd(line, next);
         std::vector<qsizetype> seams;
         if (line == firstLine && first != past && first->line == firstLine) {
             // The seams in front of the edit stay; those behind it moved
             // with their text, and stay unless the row of the edit no
             // longer fits between its start and the first of them.
-            const qsizetype lineStart = m_buffer.lineStart(line);
-            const qsizetype lineEnd = m_buffer.lineEnd(line);
             const std::vector<qsizetype> &old = first->seams;
             const auto edited = std::lower_bound(old.cbegin(), old.cend(), from - lineStart);
             std::vector<qsizetype> later;
@@ -53,7 +54,7 @@ bool TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted, b
                     later.push_back(*seam + unitDelta);
             }
             seams = seamsOf(line, std::vector<qsizetype>(old.cbegin(), edited), later);
-        } else if (m_buffer.lineStart(line) > from + inserted) {
+        } else if (lineStart > from + inserted) {
             // A line that starts behind the edit (past the break that ends
             // the edited line) is as it was.
             const auto old = std::find_if(first, past, [&](const LongLine &longLine) {
@@ -61,12 +62,12 @@ bool TextRows::replaced(qsizetype from, qsizetype removed, qsizetype inserted, b
             });
             if (old != past)
                 seams = std::move(old->seams);
-        } else if (m_buffer.lineEnd(line) - m_buffer.lineStart(line) > kRowLength) {
+        } else if (lineEnd - lineStart > kRowLength) {
             seams = seamsOf(line);
         }
         if (!seams.empty())
             fresh.push_back(LongLine{line, std::move(seams), 0});
-    }
+    });
     const auto kept = m_longLines.erase(first, past);
     const auto added = m_longLines.insert(kept, std::make_move_iterator(fresh.begin()),
                                           std::make_move_iterator(fresh.end()));
