@@ -103,8 +103,8 @@ private:
         quint32 bytes = 0;
         std::unique_ptr<Chunk, ChunkDelete> chunk;
     };
-    // A line of a block: where it starts from the base, and the distance to
-    // the next one.
+    // A line of a block: where it starts from the base, and where the
+    // distance to the next one begins.
     struct Cursor
     {
         qsizetype offset;
